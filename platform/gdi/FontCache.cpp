@@ -22,6 +22,8 @@ constexpr int kMaxEmSize = 1000;
 // Enough faces for every size and style a program shows at once; more means sizes churn.
 constexpr std::size_t kMaxCachedFaces = 32;
 constexpr int kBoldThreshold = 600;
+// Text running through all of Unicode must not grow a face without bound.
+constexpr std::size_t kMaxCachedGlyphs = 4096;
 
 struct FaceKey {
     std::string m_face;
@@ -266,6 +268,9 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint)
     auto found = m_others.find(codepoint);
     if (found != m_others.end())
         return found->second;
+    // Safe to drop: callers use a glyph before asking for the next one.
+    if (m_others.size() >= kMaxCachedGlyphs)
+        m_others.clear();
     Glyph& glyph = m_others[codepoint];
     RenderGlyph(codepoint, glyph);
     return glyph;

@@ -293,7 +293,7 @@ std::vector<std::u32string> LayOut(FontFace& face, const std::u32string& text, U
                 std::int64_t grown = pen;
                 for (std::size_t k = end; k < next; ++k)
                     grown += AdvanceOf(face, paragraph[k], grown, expandTabs);
-                if (grown > width)
+                if (grown > width && end > begin)
                     break;
                 pen = grown;
                 end = next;
@@ -388,6 +388,13 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
     const std::vector<std::u32string> lines = LayOut(*face, decoded, format, rectWidth);
     const std::int64_t textHeight = static_cast<std::int64_t>(lines.size()) * metrics.m_height;
 
+    if (lines.empty()) {
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left;
+            rect->bottom = rect->top;
+        }
+        return 0;
+    }
     if (format & DT_CALCRECT) {
         std::int64_t widest = 0;
         for (const std::u32string& line : lines)
