@@ -33,8 +33,9 @@ constexpr std::size_t kPixelOffsetField = 10;
 // Sizes of the info header that follows, at offset 14 (its first u32).
 // 12: OS/2 1.x core header: u16 width, u16 height, u16 planes, u16 bits per pixel; palette
 //     entries are 3 bytes (blue, green, red).
-// 16..64: OS/2 2.x header: the first fields of the 40-byte layout, the rest taken as 0;
-//     in it compression 3 means Huffman 1D and 4 means RLE24 (neither supported).
+// 16, 64: OS/2 2.x header: the 40-byte layout (16: only up to the bit count, the rest
+//     taken as 0) plus OS/2 fields; compression 3 there means Huffman 1D and 4 RLE24
+//     (neither supported). Palette entries are 4 bytes.
 // 40: BITMAPINFOHEADER: i32 width, i32 height (negative: top-down rows), u16 planes,
 //     u16 bits per pixel, u32 compression, u32 image bytes, i32 x and y pixels per metre,
 //     u32 colours used, u32 colours important; palette entries are 4 bytes (B, G, R, 0).
@@ -235,10 +236,9 @@ Palette ReadPalette(const std::uint8_t* data, std::size_t size, const BmpLayout&
 class Channel {
 public:
     explicit Channel(std::uint32_t mask)
-        : m_mask(mask), m_shift(mask ? std::countr_zero(mask) : 0), m_bits(std::popcount(mask))
+        : m_mask(mask), m_shift(mask ? std::countr_zero(mask) : 0), m_bits(std::popcount(mask)),
+          m_contiguous(IsRun(mask >> m_shift))
     {
-        const std::uint32_t run = mask >> m_shift;
-        m_contiguous = (run & (run + 1)) == 0;
         if (m_bits <= 8)
             for (std::uint32_t v = 0; v < (1u << m_bits); ++v)
                 m_narrow[v] = static_cast<std::uint8_t>(Scale(v));
@@ -251,6 +251,9 @@ public:
     }
 
 private:
+    // True for 0...01...1.
+    static bool IsRun(std::uint32_t bits) { return (bits & (bits + 1)) == 0; }
+
     std::uint32_t Scale(std::uint32_t value) const
     {
         if (m_bits == 0)
@@ -274,7 +277,7 @@ private:
     std::uint32_t m_mask;
     int m_shift;
     int m_bits;
-    bool m_contiguous = true;
+    bool m_contiguous;
     std::array<std::uint8_t, 256> m_narrow{};
 };
 
@@ -358,8 +361,9 @@ public:
                 EndLine();
                 continue;
             }
-            const bool more = value == 1 ? false : value == 2 ? Delta() : Literal(value);
-            if (!more)
+            if (value == 1)
+                return; // end of bitmap
+            if (!(value == 2 ? Delta() : Literal(value)))
                 return;
         }
     }
@@ -440,6 +444,7 @@ void DecodePixels(const std::uint8_t* data, std::size_t size, const BmpLayout& l
 {
     const std::uint8_t* pixels = data + layout.pixelOffset;
     if (layout.compression == kRle8 || layout.compression == kRle4) {
+        // The image size, when given, keeps whatever follows the stream (a profile) out of it.
         const std::uint64_t available = size - layout.pixelOffset;
         const std::uint64_t length = layout.imageBytes != 0 ? std::min<std::uint64_t>(layout.imageBytes, available) : available;
         RleDecoder(pixels, pixels + length, layout, ReadPalette(data, size, layout), out).Run();

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
+
 namespace pyrelux_tools {
 
 namespace {
@@ -32,21 +34,40 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
+// The low-level reader: the simplified one takes 16-bit files as linear light and
+// gamma-encodes them, which changes their values.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels,
              std::vector<std::uint8_t>* alpha)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<std::uint8_t> rgba;
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        png_set_expand(png);
+        png_set_scale_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        width = int(png_get_image_width(png, info));
+        height = int(png_get_image_height(png, info));
+        rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[std::size_t(y)] = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
+        png_read_image(png, rows.data());
+        ok = true;
     }
-    width = int(image.width);
-    height = int(image.height);
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    std::fclose(file);
+    if (!ok)
+        return false;
     pixels.assign(std::size_t(width) * std::size_t(height), 0);
     if (alpha)
         alpha->assign(pixels.size(), 0);
