@@ -1,0 +1,503 @@
+#include "platform/display/sdl/SdlBackend.h"
+
+#include "platform/display/VirtualKeys.h"
+#include "platform/kernel/Kernel.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace platform::display {
+
+namespace {
+
+// SDL keeps one event queue and one video state per process, so one backend at a time.
+bool s_alive = false;
+
+constexpr int kEventBatch = 64;
+
+int LetterOrDigit(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + static_cast<int>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + static_cast<int>(key - SDLK_0);
+    return 0;
+}
+
+// By key position: the fallback when the layout's symbol is no ASCII letter or digit
+// (a Cyrillic layout, or AZERTY's unshifted digit row), as Windows reports those keys.
+int LetterOrDigitAt(SDL_Scancode code)
+{
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return 'A' + static_cast<int>(code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return '1' + static_cast<int>(code - SDL_SCANCODE_1);
+    if (code == SDL_SCANCODE_0)
+        return '0';
+    return 0;
+}
+
+// 0 for keys the window layer has no code for; those send no key event.
+int VirtualKeyOf(const SDL_Keysym& keysym)
+{
+    if (const int vk = LetterOrDigit(keysym.sym))
+        return vk;
+    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F12)
+        return VK_F1 + static_cast<int>(keysym.sym - SDLK_F1);
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: break;
+    }
+    // Non-Latin layouts, and AZERTY's unshifted digit row: name the key by its position, as
+    // Windows does. Other ASCII punctuation stays unnamed, so ',' never turns into a letter.
+    if (keysym.sym >= 0x80 || (keysym.scancode >= SDL_SCANCODE_1 && keysym.scancode <= SDL_SCANCODE_0))
+        return LetterOrDigitAt(keysym.scancode);
+    return 0;
+}
+
+bool ButtonOf(Uint8 button, MouseButton& out)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
+    default: return false;
+    }
+}
+
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// SDL's stand-ins that show nothing. Without a display SDL would happily pick one, and the
+// program would animate into the void (polling every millisecond, too).
+bool ShowsNothing(const char* driver)
+{
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+bool StartVideo(std::string& error)
+{
+    if (SDL_getenv("SDL_VIDEODRIVER")) { // the user's choice stands, stand-ins included
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        error = OneLine(std::string("SDL cannot start video: ") + SDL_GetError());
+        return false;
+    }
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || ShowsNothing(driver))
+            continue;
+        reasons += reasons.empty() ? "" : "; ";
+        reasons += driver;
+        // libwayland prints a complaint of its own when it has nowhere to look.
+        if (SDL_strcasecmp(driver, "wayland") == 0 && !SDL_getenv("XDG_RUNTIME_DIR") && !SDL_getenv("WAYLAND_SOCKET")) {
+            reasons += ": XDG_RUNTIME_DIR is not set";
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        // SDL only says "x11 not available"; the variable is what a person can fix.
+        const char* display = SDL_getenv("DISPLAY");
+        if (SDL_strcasecmp(driver, "x11") == 0)
+            reasons += display ? std::string(": cannot open DISPLAY=") + display : ": DISPLAY is not set";
+        else
+            reasons += std::string(": ") + SDL_GetError();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    error = OneLine("SDL cannot start video, no display to open (" + reasons + ")");
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
+{
+    if (s_alive) {
+        error = "an SDL display backend is already running in this process";
+        return nullptr;
+    }
+    // A desktop program, not a game: Ctrl-C and SIGTERM keep their usual effect instead of
+    // becoming a quit event, closing the last window is only a Close, the screen saver
+    // may run, and a compositor keeps compositing us.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!StartVideo(error)) {
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+        return nullptr;
+    }
+    // On X11 SDL would otherwise back the window surface with an OpenGL texture; without a
+    // GPU (llvmpipe) that costs about 5 ms of CPU per 640x480 frame against 0.3 ms for the
+    // plain shared-memory framebuffer. Other drivers (Wayland) have only the texture path.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_StartTextInput();
+    s_alive = true;
+    return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+std::unique_ptr<Backend> CreateSdlBackend(std::string& error) { return SdlBackend::Create(error); }
+
+SdlBackend::~SdlBackend()
+{
+    for (auto& [id, window] : m_windows)
+        SDL_DestroyWindow(window); // frees its framebuffer surface too
+    m_windows.clear();
+    m_ids.clear();
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit(); // also forgets our hints, so a later backend starts clean
+    s_alive = false;
+}
+
+SDL_Window* SdlBackend::NativeWindow(WindowId id) const
+{
+    const auto found = m_windows.find(id);
+    return found == m_windows.end() ? nullptr : found->second;
+}
+
+WindowId SdlBackend::IdOf(std::uint32_t sdlWindowId) const
+{
+    const auto found = m_ids.find(sdlWindowId);
+    return found == m_ids.end() ? 0 : found->second;
+}
+
+bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& spec)
+{
+    if (id == 0 || m_windows.count(id))
+        return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (spec.m_resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    const int x = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_x;
+    const int y = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_y;
+    SDL_Window* window =
+        SDL_CreateWindow(spec.m_title.c_str(), x, y, std::max(spec.m_width, 1), std::max(spec.m_height, 1), flags);
+    if (!window)
+        return false;
+    m_windows[id] = window;
+    m_ids[SDL_GetWindowID(window)] = id;
+    return true;
+}
+
+void SdlBackend::DestroyWindow(WindowId id)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window)
+        return;
+    m_ids.erase(SDL_GetWindowID(window)); // its queued events now find no owner and are dropped
+    m_windows.erase(id);
+    SDL_DestroyWindow(window);
+}
+
+void SdlBackend::ShowWindow(WindowId id, bool show)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window)
+        return;
+    if (show)
+        SDL_ShowWindow(window);
+    else
+        SDL_HideWindow(window);
+}
+
+void SdlBackend::SetTitle(WindowId id, const std::string& title)
+{
+    if (SDL_Window* window = NativeWindow(id))
+        SDL_SetWindowTitle(window, title.c_str());
+}
+
+void SdlBackend::SetIcon(WindowId id, const IconImage& icon)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window || icon.m_width <= 0 || icon.m_height <= 0 ||
+        icon.m_pixels.size() < static_cast<std::size_t>(icon.m_width) * static_cast<std::size_t>(icon.m_height))
+        return;
+    // SDL only reads the pixels (it copies them for the window manager), hence the cast.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.m_pixels.data()),
+                                                              icon.m_width, icon.m_height, 32, icon.m_width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlBackend::SetBounds(WindowId id, int x, int y, int width, int height)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window)
+        return;
+    SDL_SetWindowPosition(window, x, y);
+    SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
+}
+
+void SdlBackend::Raise(WindowId id)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window)
+        return;
+    SDL_RaiseWindow(window);
+    // Without a window manager RaiseWindow only restacks; ask for the keyboard too.
+    SDL_SetWindowInputFocus(window);
+}
+
+void SdlBackend::Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
+                         const RECT& changed)
+{
+    SDL_Window* window = NativeWindow(id);
+    if (!window || !pixels || width <= 0 || height <= 0)
+        return;
+    // The window's framebuffer, at its current size: SDL makes a new one after a resize.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return;
+    // The picture and the window may differ in size for a moment during a resize.
+    const int left = std::max<int>(changed.left, 0);
+    const int top = std::max<int>(changed.top, 0);
+    const int right = std::min({static_cast<int>(changed.right), width, surface->w});
+    const int bottom = std::min({static_cast<int>(changed.bottom), height, surface->h});
+    if (right <= left || bottom <= top)
+        return;
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    const std::uint32_t* source = pixels + top * stride + left;
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0)
+        return;
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        // Same word layout as ours (X11 at depth 24): plain row copies.
+        const std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
+        for (int row = 0; row < rect.h; ++row)
+            std::memcpy(target + static_cast<std::ptrdiff_t>(row) * surface->pitch, source + row * stride, rowBytes);
+    } else {
+        // ARGB gets an opaque alpha, BGR or 16-bit layouts are converted; SDL knows them all.
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, source, static_cast<int>(stride * 4),
+                          surface->format->format, target, surface->pitch);
+    }
+    if (locked)
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+}
+
+void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events)
+{
+    Event event;
+    switch (sdlEvent.type) {
+    case SDL_MOUSEMOTION:
+        event.m_kind = EventKind::MouseMove;
+        event.m_window = IdOf(sdlEvent.motion.windowID);
+        event.m_x = sdlEvent.motion.x;
+        event.m_y = sdlEvent.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!ButtonOf(sdlEvent.button.button, event.m_button))
+            return;
+        event.m_kind = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+        event.m_window = IdOf(sdlEvent.button.windowID);
+        event.m_x = sdlEvent.button.x;
+        event.m_y = sdlEvent.button.y;
+        event.m_clicks = std::max<int>(sdlEvent.button.clicks, 1);
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = sdlEvent.wheel.y;
+        if (sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches; // "natural" scrolling: report the physical direction
+        if (notches == 0)
+            return; // horizontal scrolling has no event in the window layer
+        event.m_kind = EventKind::MouseWheel;
+        event.m_window = IdOf(sdlEvent.wheel.windowID);
+        event.m_wheel = notches;
+        event.m_x = sdlEvent.wheel.mouseX;
+        event.m_y = sdlEvent.wheel.mouseY;
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.m_key = VirtualKeyOf(sdlEvent.key.keysym);
+        if (event.m_key == 0)
+            return;
+        event.m_kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        event.m_window = IdOf(sdlEvent.key.windowID);
+        event.m_repeat = sdlEvent.key.repeat != 0;
+        break;
+    case SDL_TEXTINPUT:
+        event.m_kind = EventKind::Text;
+        event.m_window = IdOf(sdlEvent.text.windowID);
+        event.m_text = sdlEvent.text.text;
+        if (event.m_text.empty())
+            return;
+        break;
+    case SDL_WINDOWEVENT:
+        event.m_window = IdOf(sdlEvent.window.windowID);
+        switch (sdlEvent.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
+            event.m_kind = EventKind::Resized;
+            event.m_x = sdlEvent.window.data1;
+            event.m_y = sdlEvent.window.data2;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            event.m_kind = EventKind::Moved;
+            event.m_x = sdlEvent.window.data1;
+            event.m_y = sdlEvent.window.data2;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: event.m_kind = EventKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: event.m_kind = EventKind::FocusLost; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            event.m_kind = EventKind::Exposed;
+            // Our framebuffer still holds the last picture: put it back at once, so the
+            // window is not blank until the layer presents again. Fails harmlessly when
+            // a resize has invalidated the surface.
+            if (SDL_Window* window = NativeWindow(event.m_window))
+                SDL_UpdateWindowSurface(window);
+            break;
+        default: return;
+        }
+        break;
+    case SDL_QUIT:
+        // With our hints SDL_QUIT only comes from the session (log-out, a platform quit
+        // command): ask every window to close, and let the program decide.
+        for (const auto& [id, window] : m_windows) {
+            Event close;
+            close.m_kind = EventKind::Close;
+            close.m_window = id;
+            events.push_back(close);
+        }
+        return;
+    default: return;
+    }
+    if (event.m_window != 0) // events of windows already destroyed, or of none of ours
+        events.push_back(std::move(event));
+}
+
+void SdlBackend::DrainQueue(std::vector<Event>& events)
+{
+    std::array<SDL_Event, kEventBatch> batch;
+    for (;;) {
+        const int count = SDL_PeepEvents(batch.data(), kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int i = 0; i < count; ++i)
+            Translate(batch[static_cast<std::size_t>(i)], events);
+        if (count < kEventBatch)
+            return;
+    }
+}
+
+void SdlBackend::Poll(std::vector<Event>& events)
+{
+    SDL_PumpEvents();
+    DrainQueue(events);
+}
+
+void SdlBackend::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
+{
+    const std::size_t before = events.size();
+    Poll(events);
+    SDL_Event sdlEvent;
+    if (!deadline) {
+        // SDL blocks on the display connection here; it does not poll.
+        while (events.size() == before) {
+            if (SDL_WaitEvent(&sdlEvent) == 0)
+                return; // an error: return rather than spin
+            Translate(sdlEvent, events);
+            DrainQueue(events);
+        }
+        return;
+    }
+    // The deadline is a tick count, compared by wrapping difference. The wall clock bounds
+    // the wait as well, so a tick source that stands still (a fake clock) cannot hold us.
+    const Uint64 start = SDL_GetTicks64();
+    const std::int64_t span = static_cast<std::int32_t>(*deadline - GetTickCount());
+    while (events.size() == before) {
+        const std::int64_t byTicks = static_cast<std::int32_t>(*deadline - GetTickCount());
+        const std::int64_t byClock = span - static_cast<std::int64_t>(SDL_GetTicks64() - start);
+        const std::int64_t timeout = std::min(byTicks, byClock);
+        if (timeout <= 0)
+            return;
+        if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0)
+            continue; // timed out (or failed): the loop checks the deadline again
+        Translate(sdlEvent, events);
+        DrainQueue(events);
+    }
+}
+
+POINT SdlBackend::ClientOrigin(WindowId id)
+{
+    int x = 0;
+    int y = 0;
+    if (SDL_Window* window = NativeWindow(id))
+        SDL_GetWindowPosition(window, &x, &y);
+    return POINT{x, y};
+}
+
+POINT SdlBackend::CursorPos()
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return POINT{x, y};
+}
+
+WindowId SdlBackend::FocusedWindow()
+{
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    return window ? IdOf(SDL_GetWindowID(window)) : 0;
+}
+
+SIZE SdlBackend::ScreenSize()
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return SIZE{0, 0};
+    return SIZE{bounds.w, bounds.h};
+}
+
+std::string SdlBackend::ClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+} // namespace platform::display
