@@ -3,6 +3,7 @@
 #include "platform/user/Window.h"
 
 #include <map>
+#include <strings.h>
 #include <utility>
 
 namespace platform::user {
@@ -44,6 +45,11 @@ RECT PixelRect(short x, short y, short cx, short cy)
     const int left = MulDiv(x, kDialogBaseUnitX, 4);
     const int top = MulDiv(y, kDialogBaseUnitY, 8);
     return {left, top, left + MulDiv(cx, kDialogBaseUnitX, 4), top + MulDiv(cy, kDialogBaseUnitY, 8)};
+}
+
+bool ClassIs(const std::string& name, const char* className)
+{
+    return strcasecmp(name.c_str(), className) == 0;
 }
 
 void RegisterDialogClass()
@@ -154,7 +160,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
     }
     for (const DialogItemTemplate& item : t.items) {
         const RECT r = PixelRect(item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindowExA(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+        // Dialogs give bordered edits and list boxes the sunken 3-D edge.
+        DWORD itemStyle = item.style, itemExStyle = item.exStyle;
+        if ((itemStyle & WS_BORDER) && (ClassIs(item.className, WC_EDIT) || ClassIs(item.className, WC_LISTBOX))) {
+            itemStyle &= ~WS_BORDER;
+            itemExStyle |= WS_EX_CLIENTEDGE;
+        }
+        HWND control = CreateWindowExA(itemExStyle, item.className.c_str(), item.text.c_str(), itemStyle | WS_CHILD,
                                        r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                                        reinterpret_cast<HMENU>(std::intptr_t(item.id)), instance, nullptr);
         if (!control) {
