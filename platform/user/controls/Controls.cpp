@@ -1,5 +1,7 @@
 #include "platform/user/controls/Controls.h"
 
+#include <initializer_list>
+
 namespace platform::controls {
 
 // Until every control is in, a missing one is skipped.
