@@ -20,8 +20,9 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Starts in the generated samples folder, so the first "Open Image" lists them.
 run: build
-	@echo "The dialog program is not built yet; for now see the tests (make test)."
+	@cd $(BUILD)/samples && ../pyrelux
 
 bench: build
 	@if [ -x $(BUILD)/bench/pyrelux-bench ]; then $(BUILD)/bench/pyrelux-bench; else echo "No benchmarks yet."; fi

@@ -87,6 +87,24 @@ RECT DrawButtonFace(HDC hdc, const RECT& rect, bool pressed, bool isDefault, boo
     return inner;
 }
 
+RECT DrawCheckedButtonFace(HDC hdc, const RECT& rect, bool isDefault, bool flat)
+{
+    RECT r = rect;
+    if (isDefault) {
+        FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&r, -1, -1);
+    }
+    RECT inner = r;
+    if (flat) {
+        FrameRect(hdc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(&inner, -1, -1);
+    } else {
+        inner = DrawEdge(hdc, r, Edge::Sunken);
+    }
+    FillDither(hdc, inner, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE));
+    return inner;
+}
+
 void DrawFocusRect(HDC hdc, const RECT& rect)
 {
     // Every other pixel inverted, so the dots show on any face.
@@ -182,6 +200,46 @@ void DrawLabel(HDC hdc, const char* text, RECT rect, UINT format, bool enabled)
         SetTextColor(hdc, old);
     }
     SetBkMode(hdc, oldMode);
+}
+
+void FillDither(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd)
+{
+    FillSolid(hdc, rect, odd);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left + ((rect.left + y) & 1); x < rect.right; x += 2)
+            SetPixel(hdc, x, y, even);
+}
+
+void DrawSliderThumb(HDC hdc, const RECT& rect, ThumbPoint point, bool enabled)
+{
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT), light = GetSysColor(COLOR_3DLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const int half = point == ThumbPoint::None ? 0 : (width - 1) / 2;
+    for (int row = 0; row < height; ++row) {
+        // Rows near the tip are narrower by one pixel a side per row: 45-degree edges.
+        const int fromTip = point == ThumbPoint::Down ? height - 1 - row : row;
+        const int inset = std::max(0, half - fromTip);
+        const int y = rect.top + row, x0 = rect.left + inset, x1 = rect.right - 1 - inset;
+        for (int x = x0; x <= x1; ++x)
+            SetPixel(hdc, x, y, !enabled && (x + y) % 2 ? highlight : face);
+        if (x1 - x0 >= 4) {
+            SetPixel(hdc, x0 + 1, y, light);
+            SetPixel(hdc, x1 - 1, y, shadow);
+        }
+        SetPixel(hdc, x1, y, dark);
+        SetPixel(hdc, x0, y, highlight); // last, so a one-pixel tip is light
+    }
+    // The flat ends.
+    if (point != ThumbPoint::Down) {
+        Line(hdc, rect.left, rect.bottom - 1, rect.right - 1, rect.bottom - 1, dark);
+        Line(hdc, rect.left + 1, rect.bottom - 2, rect.right - 2, rect.bottom - 2, shadow);
+    }
+    if (point != ThumbPoint::Up) {
+        Line(hdc, rect.left, rect.top, rect.right - 2, rect.top, highlight);
+        Line(hdc, rect.left + 1, rect.top + 1, rect.right - 3, rect.top + 1, light);
+    }
 }
 
 } // namespace platform::user::classic

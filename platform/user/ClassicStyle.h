@@ -21,6 +21,9 @@ void FillSolid(HDC hdc, const RECT& rect, COLORREF color);
 RECT DrawEdge(HDC hdc, const RECT& rect, Edge edge);
 // A push button face: the edge, the face colour, and a black frame when default.
 RECT DrawButtonFace(HDC hdc, const RECT& rect, bool pressed, bool isDefault, bool flat);
+// A push-like check box or radio button held down while checked: sunken, the face dithered
+// with the highlight colour.
+RECT DrawCheckedButtonFace(HDC hdc, const RECT& rect, bool isDefault, bool flat);
 // The dotted rectangle that shows the keyboard focus.
 void DrawFocusRect(HDC hdc, const RECT& rect);
 // A 13 × 13 check box at (x, y): sunken white box, a check mark when checked, greyed when disabled.
@@ -32,5 +35,12 @@ enum class Arrow { Up, Down, Left, Right };
 void DrawArrow(HDC hdc, const RECT& rect, Arrow arrow, bool enabled);
 // Text in the face colour scheme: black, or embossed grey when disabled.
 void DrawLabel(HDC hdc, const char* text, RECT rect, UINT format, bool enabled);
+// A 50% checkerboard of two colours (`even` where x + y is even): the classic scroll bar track.
+void FillDither(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd);
+
+enum class ThumbPoint { None, Up, Down };
+// A trackbar thumb filling rect: raised, with its top or bottom pointed (as many rows as
+// half its width) unless None; its face checkered with the highlight colour when disabled.
+void DrawSliderThumb(HDC hdc, const RECT& rect, ThumbPoint point, bool enabled);
 
 } // namespace platform::user::classic

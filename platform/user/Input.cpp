@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include <array>
+#include <deque>
 
 namespace platform::user {
 
@@ -132,13 +133,46 @@ void OnText(const display::Event& event)
 
 } // namespace
 
+namespace {
+
+// Raw events wait here and become messages one at a time, when the loop gets to them:
+// a move after a press then sees the capture the press took.
+std::deque<display::Event>& RawInput()
+{
+    static std::deque<display::Event> s_raw;
+    return s_raw;
+}
+
+void TranslateEvent(const display::Event& event);
+
+} // namespace
+
 void DispatchBackendEvents(std::vector<display::Event>& events)
 {
+    for (display::Event& event : events)
+        RawInput().push_back(std::move(event));
+    events.clear();
+}
+
+bool TranslateNextInput()
+{
+    if (RawInput().empty())
+        return false;
+    const display::Event event = std::move(RawInput().front());
+    RawInput().pop_front();
+    TranslateEvent(event);
+    return true;
+}
+
+namespace {
+
+void TranslateEvent(const display::Event& event)
+{
     InputState& s = State();
-    for (const display::Event& event : events) {
+    {
         HWND top = FromId(event.m_window);
         if (!top)
-            continue;
+            return;
         Window* window = Find(top);
         switch (event.m_kind) {
         case display::EventKind::MouseMove:
@@ -197,6 +231,8 @@ void DispatchBackendEvents(std::vector<display::Event>& events)
         }
     }
 }
+
+} // namespace
 
 // The enabled top-level window owned (directly or not) by a disabled one: the modal
 // window that keeps it disabled.

@@ -81,6 +81,8 @@ bool NextMessage(MSG& msg, HWND hwnd, UINT low, UINT high, bool remove, bool wai
                 queue.m_posted.erase(it);
             return true;
         }
+        if (TranslateNextInput())
+            continue;
         if (queue.m_quit) {
             msg = MSG{nullptr, WM_QUIT, WPARAM(queue.m_quitCode), 0, GetTickCount(), {0, 0}};
             if (remove)

@@ -94,8 +94,9 @@ HWND ActiveModalOf(HWND topLevel);
 // Timers.
 void KillWindowTimers(HWND hwnd);
 
-// Input from the backend, turned into posted messages.
+// Input from the backend: queued as it arrives, turned into messages one event at a time.
 void DispatchBackendEvents(std::vector<display::Event>& events);
+bool TranslateNextInput();
 
 // The display backend, or none.
 display::Backend* Backend();

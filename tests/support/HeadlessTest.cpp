@@ -27,10 +27,10 @@ void HeadlessTest::SetUp()
     GetSysColorBrush(COLOR_BTNFACE);
     m_liveAtStart = platform::gdi::LiveObjectCount();
     m_steps.clear();
-    Display().SetIdleHook([this] { return RunStep(); });
+    Display().SetIdleHook([this](std::optional<DWORD> deadline) { return RunStep(deadline); });
 }
 
-bool HeadlessTest::RunStep()
+bool HeadlessTest::RunStep(std::optional<DWORD> deadline)
 {
     while (!m_steps.empty()) {
         Step& step = m_steps.front();
@@ -44,8 +44,12 @@ bool HeadlessTest::RunStep()
             step.m_started = true;
             step.m_until = Display().Now() + step.m_wait;
         }
-        if (std::int32_t(Display().Now() - step.m_until) < 0)
-            return false; // let the timers run meanwhile
+        if (std::int32_t(Display().Now() - step.m_until) < 0) {
+            if (deadline && std::int32_t(*deadline - step.m_until) <= 0)
+                return false; // a timer is due first: let it run
+            Display().Advance(step.m_until - Display().Now()); // nothing due before the end of the wait
+            return true;
+        }
         m_steps.pop_front();
     }
     return false;

@@ -50,7 +50,7 @@ private:
         bool m_started = false;
         DWORD m_until = 0;
     };
-    bool RunStep();
+    bool RunStep(std::optional<DWORD> deadline);
     std::deque<Step> m_steps;
     int m_liveAtStart = 0;
 };

@@ -34,6 +34,25 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
+bool WritePngWithAlpha(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    if (width <= 0 || height <= 0 || pixels.size() < std::size_t(width) * std::size_t(height))
+        return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[i * 4] = std::uint8_t(pixels[i] >> 16);
+        rgba[i * 4 + 1] = std::uint8_t(pixels[i] >> 8);
+        rgba[i * 4 + 2] = std::uint8_t(pixels[i]);
+        rgba[i * 4 + 3] = std::uint8_t(pixels[i] >> 24);
+    }
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 // The low-level reader: the simplified one takes 16-bit files as linear light and
 // gamma-encodes them, which changes their values.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels,

@@ -9,6 +9,8 @@
 namespace pyrelux_tools {
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
+// With alpha: pixels 0xAARRGGBB.
+bool WritePngWithAlpha(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
 // Reads the colour channels of any PNG; alpha, when asked for, separately.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels,
              std::vector<std::uint8_t>* alpha = nullptr);

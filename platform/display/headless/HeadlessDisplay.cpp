@@ -120,7 +120,7 @@ void HeadlessDisplay::Poll(std::vector<Event>& events)
 
 void HeadlessDisplay::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
 {
-    const bool acted = m_pending.empty() && m_idleHook && m_idleHook();
+    const bool acted = m_pending.empty() && m_idleHook && m_idleHook(deadline);
     if (!m_pending.empty()) {
         Poll(events);
         return;
@@ -232,6 +232,18 @@ void HeadlessDisplay::Type(const std::string& text)
     event.m_kind = EventKind::Text;
     event.m_window = m_focus;
     event.m_text = text;
+    Queue(event);
+}
+
+void HeadlessDisplay::Wheel(int notches)
+{
+    const WindowId target = WindowAt(m_cursor);
+    if (!target)
+        return;
+    Event event;
+    event.m_kind = EventKind::MouseWheel;
+    event.m_window = target;
+    event.m_wheel = notches;
     Queue(event);
 }
 

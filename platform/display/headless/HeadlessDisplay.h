@@ -37,9 +37,11 @@ public:
     // Time.
     DWORD Now() const { return m_now; }
     void Advance(DWORD ms) { m_now += ms; }
-    // Runs whenever the program has nothing to do but wait; it may inject input or act on
-    // the program, and says whether it did anything.
-    void SetIdleHook(std::function<bool()> hook) { m_idleHook = std::move(hook); }
+    // Runs whenever the program has nothing to do but wait (until the given deadline, or
+    // for input only); it may inject input, act on the program or move the clock, and
+    // says whether it did anything.
+    using IdleHook = std::function<bool(std::optional<DWORD> deadline)>;
+    void SetIdleHook(IdleHook hook) { m_idleHook = std::move(hook); }
 
     // Input, in screen coordinates.
     void MoveMouse(int x, int y);
@@ -51,6 +53,7 @@ public:
     void KeyUp(int key);
     void Key(int key); // down and up
     void Type(const std::string& text);
+    void Wheel(int notches); // positive: away from the user
     void Close(WindowId id);
     // Another program takes the keyboard focus, or ours gets it back.
     void FocusAway();
@@ -80,7 +83,7 @@ private:
     std::map<WindowId, OsWindow> m_windows;
     std::vector<WindowId> m_order;
     std::vector<Event> m_pending;
-    std::function<bool()> m_idleHook;
+    IdleHook m_idleHook;
     DWORD m_now = 0;
     POINT m_cursor{0, 0};
     WindowId m_focus = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <clocale>
 #include <cstring>
 
 namespace platform::display {
@@ -17,6 +19,9 @@ namespace {
 bool s_alive = false;
 
 constexpr int kEventBatch = 64;
+constexpr int kClockSlackMs = 2;
+constexpr int kX11Retries = 4;
+constexpr int kX11RetryMs = 20; // 20, 40, 60, 80: a reset of Xvfb takes some tens of ms
 
 int LetterOrDigit(SDL_Keycode key)
 {
@@ -45,9 +50,21 @@ int VirtualKeyOf(const SDL_Keysym& keysym)
 {
     if (const int vk = LetterOrDigit(keysym.sym))
         return vk;
-    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F12)
-        return VK_F1 + static_cast<int>(keysym.sym - SDLK_F1);
     switch (keysym.sym) {
+    // The keys VirtualKeys.h names take its constants, so the window layer always matches
+    // them; the rest count on from F1.
+    case SDLK_F1: return VK_F1;
+    case SDLK_F4: return VK_F4;
+    case SDLK_F5: return VK_F5;
+    case SDLK_F2:
+    case SDLK_F3:
+    case SDLK_F6:
+    case SDLK_F7:
+    case SDLK_F8:
+    case SDLK_F9:
+    case SDLK_F10:
+    case SDLK_F11:
+    case SDLK_F12: return VK_F1 + static_cast<int>(keysym.sym - SDLK_F1);
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
@@ -95,6 +112,48 @@ std::string OneLine(std::string text)
     return text;
 }
 
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool NamesUtf8(std::string locale)
+{
+    std::transform(locale.begin(), locale.end(), locale.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+}
+
+// Xlib converts titles through the C library's character locale, and in the "C" locale a
+// program starts in, SDL drops every title with a non-ASCII character. For the call only,
+// the character locale becomes a UTF-8 one.
+class Utf8CharacterLocale {
+public:
+    explicit Utf8CharacterLocale(const std::string& text)
+    {
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        if (IsAscii(text) || (current && NamesUtf8(current)))
+            return;
+        m_saved = current ? current : "C";
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (std::setlocale(LC_CTYPE, name)) {
+                m_switched = true;
+                return;
+            }
+    }
+    ~Utf8CharacterLocale()
+    {
+        if (m_switched)
+            std::setlocale(LC_CTYPE, m_saved.c_str());
+    }
+    Utf8CharacterLocale(const Utf8CharacterLocale&) = delete;
+    Utf8CharacterLocale& operator=(const Utf8CharacterLocale&) = delete;
+
+private:
+    std::string m_saved;
+    bool m_switched = false;
+};
+
 // SDL's stand-ins that show nothing. Without a display SDL would happily pick one, and the
 // program would animate into the void (polling every millisecond, too).
 bool ShowsNothing(const char* driver)
@@ -126,8 +185,17 @@ bool StartVideo(std::string& error)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
-        // SDL only says "x11 not available"; the variable is what a person can fix.
         const char* display = SDL_getenv("DISPLAY");
+        if (SDL_strcasecmp(driver, "x11") == 0 && display) {
+            // An X server resets when its last client leaves and drops connections that
+            // arrive meanwhile (Xvfb between two test programs): try again shortly.
+            for (int retry = 1; retry <= kX11Retries; ++retry) {
+                SDL_Delay(static_cast<Uint32>(kX11RetryMs * retry));
+                if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                    return true;
+            }
+        }
+        // SDL only says "x11 not available"; the variable is what a person can fix.
         if (SDL_strcasecmp(driver, "x11") == 0)
             reasons += display ? std::string(": cannot open DISPLAY=") + display : ": DISPLAY is not set";
         else
@@ -159,8 +227,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
         return nullptr;
     }
     // On X11 SDL would otherwise back the window surface with an OpenGL texture; without a
-    // GPU (llvmpipe) that costs about 5 ms of CPU per 640x480 frame against 0.3 ms for the
-    // plain shared-memory framebuffer. Other drivers (Wayland) have only the texture path.
+    // GPU (llvmpipe) that costs about 5 ms of CPU per 640x480 frame, against under 0.1 ms
+    // for the plain shared-memory framebuffer. Other drivers (Wayland) have only the texture.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -205,6 +273,7 @@ bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& spec)
         flags |= SDL_WINDOW_RESIZABLE;
     const int x = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_x;
     const int y = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_y;
+    const Utf8CharacterLocale locale(spec.m_title);
     SDL_Window* window =
         SDL_CreateWindow(spec.m_title.c_str(), x, y, std::max(spec.m_width, 1), std::max(spec.m_height, 1), flags);
     if (!window)
@@ -237,8 +306,11 @@ void SdlBackend::ShowWindow(WindowId id, bool show)
 
 void SdlBackend::SetTitle(WindowId id, const std::string& title)
 {
-    if (SDL_Window* window = NativeWindow(id))
-        SDL_SetWindowTitle(window, title.c_str());
+    SDL_Window* window = NativeWindow(id);
+    if (!window)
+        return;
+    const Utf8CharacterLocale locale(title);
+    SDL_SetWindowTitle(window, title.c_str());
 }
 
 void SdlBackend::SetIcon(WindowId id, const IconImage& icon)
@@ -427,11 +499,11 @@ void SdlBackend::Poll(std::vector<Event>& events)
 
 void SdlBackend::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
 {
+    // SDL's waits pump the display connection themselves and return at once when events
+    // are queued, so no poll first. They block on the connection; they do not poll.
     const std::size_t before = events.size();
-    Poll(events);
     SDL_Event sdlEvent;
     if (!deadline) {
-        // SDL blocks on the display connection here; it does not poll.
         while (events.size() == before) {
             if (SDL_WaitEvent(&sdlEvent) == 0)
                 return; // an error: return rather than spin
@@ -440,16 +512,19 @@ void SdlBackend::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
         }
         return;
     }
-    // The deadline is a tick count, compared by wrapping difference. The wall clock bounds
-    // the wait as well, so a tick source that stands still (a fake clock) cannot hold us.
+    // The deadline is a tick count, compared by wrapping difference. SDL's clock bounds the
+    // wait as well, so a tick source that stands still (a fake clock) cannot hold us; its
+    // slack lets the tick count, not a rounding between the two clocks, end a real wait.
     const Uint64 start = SDL_GetTicks64();
-    const std::int64_t span = static_cast<std::int32_t>(*deadline - GetTickCount());
+    const std::int64_t span = static_cast<std::int32_t>(*deadline - GetTickCount()) + kClockSlackMs;
     while (events.size() == before) {
         const std::int64_t byTicks = static_cast<std::int32_t>(*deadline - GetTickCount());
         const std::int64_t byClock = span - static_cast<std::int64_t>(SDL_GetTicks64() - start);
         const std::int64_t timeout = std::min(byTicks, byClock);
-        if (timeout <= 0)
+        if (timeout <= 0) {
+            Poll(events); // due: take what is waiting, without blocking
             return;
+        }
         if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0)
             continue; // timed out (or failed): the loop checks the deadline again
         Translate(sdlEvent, events);

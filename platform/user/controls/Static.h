@@ -1,0 +1,11 @@
+#pragma once
+// The "Static" class: text (left, centred or right, word-wrapped), filled rectangles, and
+// STN_CLICKED / STN_DBLCLK for SS_NOTIFY statics, in the classic look.
+
+#include "platform/user/User.h"
+
+namespace platform::controls {
+
+LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform::controls
