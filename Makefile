@@ -4,7 +4,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build test run bench install clean
+FUZZ_SECONDS ?= 30
+
+.PHONY: all setup configure build test quick sanitize fuzz run bench install clean
 
 all: build
 
@@ -17,8 +19,21 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Every test, each fuzz target for FUZZ_SECONDS, then every test again with the address
+# and undefined-behaviour sanitizers.
+test: quick fuzz sanitize
+
+# The normal build's tests only.
+quick: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize: setup
+	@cmake -S . -B $(BUILD)-asan -DPYRELUX_SANITIZE=ON -DPYRELUX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+fuzz: setup
+	@bash scripts/fuzz $(FUZZ_SECONDS) $(BUILD)-fuzz
 
 # Starts in the generated samples folder, so the first "Open Image" lists them.
 run: build
@@ -31,4 +46,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -4,7 +4,6 @@
 #include "app/res/Resource.h"
 
 #include <cstring>
-#include <regex>
 #include <vector>
 
 namespace {
@@ -25,11 +24,16 @@ std::string TextOf(HWND hwnd)
     return text;
 }
 
+// The n of "Pyrelux - FPS(n)", or -1 for any other title.
 int FpsInTitle(const std::string& title)
 {
-    std::smatch match;
-    static const std::regex kPattern("^Pyrelux - FPS\\((\\d+)\\)$");
-    return std::regex_match(title, match, kPattern) ? std::stoi(match[1]) : -1;
+    const std::string prefix = "Pyrelux - FPS(";
+    if (title.rfind(prefix, 0) != 0 || title.size() < prefix.size() + 2 || title.back() != ')')
+        return -1;
+    const std::string digits = title.substr(prefix.size(), title.size() - prefix.size() - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(digits);
 }
 
 } // namespace

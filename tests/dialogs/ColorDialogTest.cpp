@@ -223,7 +223,6 @@ TEST_F(ColorWindowsTest, UserActsNotifyCodeDoesNot)
     const POINT start = ScreenPoint(field, 0, 0), end = ScreenPoint(field, 240, 120);
     Display().MoveMouse(start.x, start.y);
     Display().Press();
-    Settle(); // the press takes the capture before the moves are aimed
     Display().MoveMouse(end.x, end.y);
     Display().MoveMouse(end.x + 50, end.y + 50); // beyond the field: held at its corner
     Display().Release();
@@ -324,18 +323,14 @@ protected:
         Click(hwnd, (col * c.right / 8 + (col + 1) * c.right / 8) / 2,
               (row * c.bottom / rows + (row + 1) * c.bottom / rows) / 2);
     }
-    // Click, select all with End and Shift+Home, type over it. In steps: input is aimed, and
-    // Shift read, as it is queued, so the click must have given the edit the focus before
-    // the keys come, and Shift must go down only after End is handled.
+    // Click, select all with End and Shift+Home, type over it.
     void Retype(int id, const std::string& text)
     {
-        Script([id] { Click(Item(id)); });
-        Script([] { Display().Key(VK_END); });
-        Script([] {
+        Script([id, text] {
+            Click(Item(id));
+            Display().Key(VK_END);
             Display().KeyDown(VK_SHIFT);
             Display().Key(VK_HOME);
-        });
-        Script([text] {
             Display().KeyUp(VK_SHIFT);
             Display().Type(text);
         });
@@ -372,10 +367,12 @@ TEST_F(ColorDialogTest, TypedValuesKeepTheEditsInStep)
     CHOOSECOLORA request = Request(0, CC_FULLOPEN);
     Retype(kColorRed, "200");
     Retype(kColorGreen, "100");
-    Retype(kColorBlue, "50");
+    Retype(kColorBlue, "050");
     const COLORREF typed = RGB(200, 100, 50);
     Script([typed] {
-        EXPECT_EQ(Edits(), EditsFor(RgbToHls(typed), typed));
+        std::vector<std::string> expected = EditsFor(RgbToHls(typed), typed);
+        expected[5] = "050"; // the edit being typed in is left as typed
+        EXPECT_EQ(Edits(), expected);
         EXPECT_EQ(PreviewPixel(), typed);
         EXPECT_EQ(SendMessageA(Item(kColorBasic), kSwatchGetSel, 0, 0), -1) << "black is no longer the colour";
     });
@@ -418,27 +415,25 @@ TEST_F(ColorDialogTest, LuminanceBarAndFieldFollowTheMouse)
         GetClientRect(Item(kColorLumBar), &bar);
         Click(Item(kColorLumBar), 5, bar.bottom / 4);
     });
-    Script([] {
-        const int lum = std::atoi(Text(Item(kColorLum)).c_str());
+    int lum = 0;
+    Script([&lum] {
+        lum = std::atoi(Text(Item(kColorLum)).c_str());
         EXPECT_NEAR(lum, 180, 3);
         EXPECT_EQ(Edits(), EditsFor({0, 240, lum}, HlsToRgb({0, 240, lum})));
         EXPECT_EQ(PreviewPixel(), HlsToRgb({0, 240, lum}));
         EXPECT_EQ(SendMessageA(Item(kColorLumBar), kLumGetLum, 0, 0), lum);
         const POINT from = ScreenPoint(Item(kColorField), 0, 0);
-        Display().MoveMouse(from.x, from.y);
-        Display().Press();
-    });
-    Script([] { // the press has taken the capture: now the drag
         RECT field{};
         GetClientRect(Item(kColorField), &field);
         const POINT to = ScreenPoint(Item(kColorField), field.right - 1, field.bottom - 1);
+        Display().MoveMouse(from.x, from.y);
+        Display().Press();
         Display().MoveMouse(to.x - 40, to.y);
         Display().MoveMouse(to.x, to.y);
         Display().Release();
     });
-    Script([] {
-        const int lum = std::atoi(Text(Item(kColorLum)).c_str());
-        EXPECT_EQ(Edits(), EditsFor({239, 0, lum}, HlsToRgb({239, 0, lum})));
+    Script([&lum] {
+        EXPECT_EQ(Edits(), EditsFor({239, 0, lum}, HlsToRgb({239, 0, lum}))) << "the luminance stays";
         Click(Item(IDCANCEL));
     });
     EXPECT_FALSE(ChooseColorA(&request));

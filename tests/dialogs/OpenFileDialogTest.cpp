@@ -266,6 +266,7 @@ TEST(FolderListingTest, ResolvesWhatIsTyped)
         {"/", Target::Folder, "/"},
         {"missing.bmp", Target::MissingFile, root / "missing.bmp"},
         {"broken.bmp", Target::MissingFile, root / "broken.bmp"},
+        {"pipe.bmp", Target::MissingFile, root / "pipe.bmp"},
         {"nowhere/x.bmp", Target::MissingFolder, root / "nowhere" / "x.bmp"},
         {"a.bmp/x", Target::MissingFolder, root / "a.bmp" / "x"},
         {"~", Target::Folder, home},

@@ -247,7 +247,7 @@ Resolved ResolveTyped(const fs::path& shownFolder, const std::string& typed, con
     const fs::file_status status = fs::status(result.m_path, error);
     if (fs::is_directory(status))
         result.m_target = Target::Folder;
-    else if (fs::exists(status))
+    else if (fs::is_regular_file(status))
         result.m_target = Target::File;
     else if (fs::is_directory(result.m_path.parent_path(), error))
         result.m_target = Target::MissingFile;

@@ -61,8 +61,8 @@ std::filesystem::path StartFolder(const char* initial);
 enum class Target {
     Nothing,       // empty or blank
     Folder,        // an existing folder: the dialog enters it
-    File,          // an existing non-folder
-    MissingFile,   // its folder exists, it does not
+    File,          // an existing regular file (through symbolic links)
+    MissingFile,   // its folder exists, it does not (or is a FIFO or device, which could block a reader)
     MissingFolder, // not even its folder exists
 };
 struct Resolved {
