@@ -23,9 +23,12 @@ build: configure
 # and undefined-behaviour sanitizers.
 test: quick fuzz sanitize
 
-# The normal build's tests only.
+# The normal build's tests only; under a virtual X server when there is one, so that the
+# real-window tests run too.
 quick: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && if command -v xvfb-run >/dev/null 2>&1; then \
+	    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --output-on-failure -j $(JOBS); \
+	else ctest --output-on-failure -j $(JOBS); fi
 
 sanitize: setup
 	@cmake -S . -B $(BUILD)-asan -DPYRELUX_SANITIZE=ON -DPYRELUX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null

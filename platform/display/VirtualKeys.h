@@ -24,4 +24,4 @@ constexpr int VK_DELETE = 0x2E;
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F4 = 0x73;
-constexpr int VK_F5 = 0x75;
+constexpr int VK_F5 = 0x74;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <strings.h>
 #include <string>
 #include <tuple>
 
@@ -62,6 +63,17 @@ FcConfig* s_config = nullptr;
 std::map<MatchKey, Match> s_matches;
 std::map<FaceKey, std::unique_ptr<FontFace>> s_faces; // null entries remember a failure
 
+constexpr const char* kDialogFace = "Liberation Sans";
+constexpr FT_UShort kLargestCrispEm = 13;
+
+bool IsDialogFace(const std::string& face)
+{
+    for (const char* name : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Tahoma"})
+        if (strcasecmp(face.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
 // Frees everything at exit, before the tables above go: fontconfig keeps its pointers encoded,
 // so a configuration still alive then reads as a leak to the sanitizers.
 struct ReleaseAtExit {
@@ -110,8 +122,12 @@ Match FindFont(const MatchKey& key)
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return match;
-    if (!key.m_face.empty())
+    if (!key.m_face.empty() && !IsDialogFace(key.m_face))
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.m_face.c_str()));
+    // The dialog font (and the default) is set in a face with the classic dialog font's
+    // narrow widths, so that captions laid out in dialog units fit their controls.
+    if (key.m_face.empty() || IsDialogFace(key.m_face))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFace));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddInteger(pattern, FC_WEIGHT, key.m_bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, key.m_italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -280,7 +296,10 @@ void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
 {
     // A character the font lacks is drawn as its missing-glyph box (index 0), as Windows does.
     const FT_UInt index = FT_Get_Char_Index(m_face, codepoint);
-    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0)
+    // Dialog-sized text is drawn crisp, fully hinted and without grey edges, as the classic
+    // dialog font is; larger text is smoothed.
+    const bool crisp = m_face->size && m_face->size->metrics.y_ppem <= kLargestCrispEm;
+    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
         return;
     FT_GlyphSlot slot = m_face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -290,7 +309,7 @@ void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
             FT_GlyphSlot_Embolden(slot);
     }
     glyph.m_advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    if (FT_Render_Glyph(slot, crisp ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
         return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width == 0 || bitmap.rows == 0 || !bitmap.buffer)

@@ -442,9 +442,14 @@ TEST_F(ButtonTest, GroupBoxPaintsOnlyItsFrameAndCaption)
         for (int x = shortCaption + 3; x < client.right - 3; ++x)
             stale += ScreenPixel(box, x, y) != kFace;
     EXPECT_EQ(stale, 0) << "the old caption is gone";
-    EXPECT_EQ(ScreenPixel(box, longCaption - 2, 7), kShadow) << "the frame line runs where the caption was";
-    EXPECT_EQ(ScreenPixel(box, 4, 7), kShadow) << "the frame line left of the caption";
-    EXPECT_EQ(ScreenPixel(box, 7, 7), kFace) << "the gap in the line for the caption";
+    // The etched line runs through the middle of the caption's line height.
+    int line = -1;
+    for (int y = 0; y < 14 && line < 0; ++y)
+        if (ScreenPixel(box, 4, y) == kShadow)
+            line = y;
+    ASSERT_GE(line, 4);
+    EXPECT_EQ(ScreenPixel(box, longCaption - 2, line), kShadow) << "the frame line runs where the caption was";
+    EXPECT_EQ(ScreenPixel(box, 7, line), kFace) << "the gap in the line for the caption";
 }
 
 TEST_F(ButtonTest, ClassicLookOfEachKind)

@@ -49,8 +49,8 @@ protected:
         s_notes.clear();
     }
 
-    // A dialog with the dialog font and one list box: 100 × 60 dialog units make a client
-    // area of 146 × 94 px inside the sunken edge, room for six items of 14 px.
+    // A dialog with the dialog font and one list box 146 px wide inside its sunken edge,
+    // made exactly six items high whatever the font's line height.
     HWND MakeList(const std::vector<std::string>& items, DWORD style = LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT)
     {
         DialogTemplate dialog;
@@ -64,6 +64,12 @@ protected:
                          0, 7, 7, 100, 60, kListId, "ListBox", ""}};
         m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, DialogProc, 0);
         HWND list = GetDlgItem(m_dialog, kListId);
+        RECT rect{};
+        GetWindowRect(list, &rect);
+        POINT origin{rect.left, rect.top};
+        ScreenToClient(m_dialog, &origin);
+        const int itemHeight = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        MoveWindow(list, origin.x, origin.y, rect.right - rect.left, 6 * itemHeight + 4, TRUE);
         for (const std::string& item : items)
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         Settle();
@@ -161,7 +167,7 @@ TEST_F(ListBoxTest, ItemMessagesInSequence)
     EXPECT_EQ(SendMessageA(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&rect)), LB_ERR);
     ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect)), LB_ERR);
     const int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    EXPECT_GE(height, 14);
+    EXPECT_GE(height, 12); // the dialog font's line height
     EXPECT_LE(height, 16);
     EXPECT_EQ(rect.top, 2 * height);
     EXPECT_EQ(rect.bottom, 3 * height);
@@ -367,9 +373,14 @@ TEST_F(ListBoxTest, WithoutNoIntegralHeightShowsWholeItemsOnly)
 {
     HWND list = MakeList(Numbered(30), LBS_NOTIFY | WS_VSCROLL);
     const int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    POINT origin{rect.left, rect.top};
+    ScreenToClient(m_dialog, &origin);
+    MoveWindow(list, origin.x, origin.y, rect.right - rect.left, 6 * height + height / 2 + 4, TRUE);
     RECT client{}, bar{};
     GetClientRect(list, &client);
-    EXPECT_EQ(client.bottom, 94 / height * height); // shrunk from 94 px to whole items
+    EXPECT_EQ(client.bottom, 6 * height); // shrunk from six and a half items to six
     GetClientRect(GetWindow(list, GW_CHILD), &bar);
     EXPECT_EQ(bar.bottom, client.bottom); // the scroll bar follows
 }
@@ -393,7 +404,7 @@ TEST_F(ListBoxTest, LooksAsClassicInItsStates)
     const int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
     EXPECT_EQ(ScreenPixel(list, 1, height + 3), RGB(0, 0, 128)) << "the selected item in the highlight colour";
     EXPECT_EQ(ScreenPixel(list, 100, 3), RGB(255, 255, 255)) << "the window colour around the items";
-    EXPECT_EQ(ScreenPixel(list, 146 - 8, 40), RGB(0xC0, 0xC0, 0xC0)) << "the thumb of the scroll bar";
+    EXPECT_EQ(ScreenPixel(list, 146 - 8, 16 + 6), RGB(0xC0, 0xC0, 0xC0)) << "the thumb of the scroll bar";
     EXPECT_EQ(ScreenPixel(disabled, 1, 3), RGB(0xC0, 0xC0, 0xC0)) << "a disabled selection in the face colour";
 }
 

@@ -115,15 +115,15 @@ protected:
                        const std::string& title = "Pyrelux test")
     {
         const WindowId id = m_nextId++;
-        WindowSpec spec;
-        spec.m_title = title;
-        spec.m_x = x;
-        spec.m_y = y;
-        spec.m_width = width;
-        spec.m_height = height;
-        spec.m_resizable = resizable;
-        spec.m_centered = false;
-        EXPECT_TRUE(m_backend->CreateWindow(id, spec));
+        WindowSpec shape;
+        shape.m_title = title;
+        shape.m_x = x;
+        shape.m_y = y;
+        shape.m_width = width;
+        shape.m_height = height;
+        shape.m_resizable = resizable;
+        shape.m_centered = false;
+        EXPECT_TRUE(m_backend->CreateWindow(id, shape));
         return id;
     }
 
@@ -415,10 +415,10 @@ TEST_F(SdlBackendTest, CentredWindowsSitInTheMiddleOfTheScreen)
     EXPECT_EQ(screen.cx, width);
     EXPECT_EQ(screen.cy, height);
 
-    WindowSpec spec;
-    spec.m_width = 200;
-    spec.m_height = 100;
-    ASSERT_TRUE(m_backend->CreateWindow(7, spec));
+    WindowSpec shape;
+    shape.m_width = 200;
+    shape.m_height = 100;
+    ASSERT_TRUE(m_backend->CreateWindow(7, shape));
     m_backend->ShowWindow(7, true);
     const POINT origin = m_backend->ClientOrigin(7);
     EXPECT_EQ(origin.x, (width - 200) / 2);

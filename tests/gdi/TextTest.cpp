@@ -191,10 +191,18 @@ TEST_F(TextTest, WeightFromSixHundredIsBold)
 
 TEST_F(TextTest, InkStaysInsideTheMeasuredCellAndSpansIt)
 {
-    const char* texts[] = {"Hello", "WWW", "minimum", "Size 42"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    // Dialog-sized text is crisp; larger text has smoothed edges.
+    const struct {
+        const char* text;
+        int height;
+        bool smooth;
+    } cases[] = {{"Hello", -11, false}, {"WWW", -11, false}, {"minimum", -11, false}, {"Size 42", -11, false},
+                 {"Hello", -20, true},  {"minimum", -20, true}};
+    for (const auto& c : cases) {
+        const char* text = c.text;
+        SCOPED_TRACE(std::string(text) + " " + std::to_string(c.height));
         MakeTarget(false, {0, 0}, {0, 0, kWidth, kHeight}, kWhite);
+        SelectObject(m_dc, MakeFont(c.height, FW_NORMAL));
         SetTextColor(m_dc, RGB(255, 0, 0));
         const SIZE size = Extent(text);
         ASSERT_TRUE(TextOutA(m_dc, 20, 10, text, -1));
@@ -213,7 +221,7 @@ TEST_F(TextTest, InkStaysInsideTheMeasuredCellAndSpansIt)
                 grey |= p != kWhite && p != 0x00FF0000;
             }
         EXPECT_GT(Count(0x00FF0000), 0);
-        EXPECT_TRUE(grey) << "no anti-aliased edge";
+        EXPECT_EQ(grey, c.smooth) << "anti-aliased edges only on large text";
     }
 }
 
@@ -406,25 +414,28 @@ TEST_F(TextTest, LinesStackByTheLineHeight)
         const char* text;
         UINT format;
         int lines;
-        const char* widest;
+        std::vector<const char*> shown; // the lines as drawn; the widest sets the width
     } cases[] = {
-        {"one", 0, 1, "one"},
-        {"one\ntwo", 0, 2, "one"},
-        {"one\r\ntwo\nthree", 0, 3, "three"},
-        {"one\rtwo", 0, 2, "one"},
-        {"one\n\nthree", 0, 3, "three"},
-        {"wide line\nx\n", 0, 2, "wide line"},
-        {"one\ntwo", DT_SINGLELINE, 1, "onetwo"},
-        {"one\ntwo", DT_CENTER, 2, "one"},
+        {"one", 0, 1, {"one"}},
+        {"one\ntwo", 0, 2, {"one", "two"}},
+        {"one\r\ntwo\nthree", 0, 3, {"one", "two", "three"}},
+        {"one\rtwo", 0, 2, {"one", "two"}},
+        {"one\n\nthree", 0, 3, {"one", "", "three"}},
+        {"wide line\nx\n", 0, 2, {"wide line", "x"}},
+        {"one\ntwo", DT_SINGLELINE, 1, {"onetwo"}},
+        {"one\ntwo", DT_CENTER, 2, {"one", "two"}},
     };
     const LONG lineHeight = Metrics().tmHeight;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        LONG widestLine = 0;
+        for (const char* line : c.shown)
+            widestLine = std::max(widestLine, Extent(line).cx);
         RECT calc{5, 3, 6, 4};
         EXPECT_EQ(DrawTextA(m_dc, c.text, -1, &calc, c.format | DT_CALCRECT), c.lines * lineHeight);
         EXPECT_EQ(calc.left, 5);
         EXPECT_EQ(calc.top, 3);
-        EXPECT_EQ(calc.right - calc.left, Extent(c.widest).cx);
+        EXPECT_EQ(calc.right - calc.left, widestLine);
         EXPECT_EQ(calc.bottom - calc.top, c.lines * lineHeight);
 
         MakeTarget(false, {0, 0}, {0, 0, kWidth, kHeight}, kWhite);
@@ -435,7 +446,7 @@ TEST_F(TextTest, LinesStackByTheLineHeight)
         const Box drawn = ChangedBox();
         EXPECT_EQ(drawn.top, 3);
         EXPECT_EQ(drawn.bottom, 3 + c.lines * lineHeight);
-        EXPECT_EQ(drawn.right - drawn.left, Extent(c.widest).cx);
+        EXPECT_EQ(drawn.right - drawn.left, widestLine);
     }
 }
 

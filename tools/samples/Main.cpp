@@ -73,37 +73,33 @@ void DrawName(HDC dc, const RECT& area, int height, COLORREF color)
     DeleteObject(font);
 }
 
-// The picture: a dark ground shading from navy to plum, the name in pale gold, and a
-// few faint stars, so that without the mask the whole ground would burn.
+// The picture: the name in pale gold on a plain dark ground. The ground is the key
+// colour (the top-left pixel), so without a mask the letters burn and the ground does not.
 bool MakePicture(const std::string& path, int width, int height, int textHeight)
 {
     Canvas canvas(width, height);
     if (!canvas.Ok())
         return false;
-    for (int y = 0; y < height; ++y) {
-        const int t = y * 255 / (height - 1);
-        canvas.Fill({0, y, width, y + 1}, RGB(BYTE(16 + t * 40 / 255), BYTE(12 + t * 8 / 255), BYTE(40 + t * 24 / 255)));
-    }
-    unsigned seed = 12345;
-    for (int i = 0; i < width * height / 900; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int x = int((seed >> 8) % unsigned(width));
-        seed = seed * 1103515245u + 12345u;
-        const int y = int((seed >> 8) % unsigned(height));
-        SetPixel(canvas.Dc(), x, y, RGB(140, 140, 170));
-    }
+    canvas.Fill({0, 0, width, height}, RGB(24, 16, 40));
     DrawName(canvas.Dc(), {0, 0, width, height}, textHeight, RGB(255, 214, 140));
     return canvas.Save(path);
 }
 
-// The mask: black (its top-left colour: does not burn) with the name in white.
-bool MakeMask(const std::string& path, int width, int height, int textHeight)
+// The mask: black (its top-left colour: does not burn) with a white ellipse over the
+// middle of the picture, so that only the letters' middle part burns.
+bool MakeMask(const std::string& path, int width, int height)
 {
     Canvas canvas(width, height);
     if (!canvas.Ok())
         return false;
     canvas.Fill({0, 0, width, height}, RGB(0, 0, 0));
-    DrawName(canvas.Dc(), {0, 0, width, height}, textHeight, RGB(255, 255, 255));
+    const double cx = width / 2.0, cy = height / 2.0, rx = width * 0.3, ry = height * 0.42;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0)
+                SetPixel(canvas.Dc(), x, y, RGB(255, 255, 255));
+        }
     return canvas.Save(path);
 }
 
@@ -119,9 +115,9 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const auto path = [&](const char* name) { return (std::filesystem::path(folder) / name).string(); };
-    const bool ok = MakePicture(path("pyrelux.bmp"), 480, 200, 96) && MakeMask(path("pyrelux-mask.bmp"), 480, 200, 96) &&
+    const bool ok = MakePicture(path("pyrelux.bmp"), 480, 200, 96) && MakeMask(path("pyrelux-mask.bmp"), 480, 200) &&
                     MakePicture(path("pyrelux-640.bmp"), 640, 480, 150) &&
-                    MakeMask(path("pyrelux-640-mask.bmp"), 640, 480, 150);
+                    MakeMask(path("pyrelux-640-mask.bmp"), 640, 480);
     if (!ok) {
         std::fprintf(stderr, "pyrelux-samples: cannot write the samples into %s\n", folder.c_str());
         return 1;

@@ -139,12 +139,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pyrelux-sdl-smoke: %s\n", error.c_str());
         return 1;
     }
-    WindowSpec spec;
-    spec.m_title = "Pyrelux SDL smoke";
-    spec.m_width = options.m_width;
-    spec.m_height = options.m_height;
-    spec.m_resizable = true;
-    if (!backend->CreateWindow(kWindow, spec)) {
+    WindowSpec shape;
+    shape.m_title = "Pyrelux SDL smoke";
+    shape.m_width = options.m_width;
+    shape.m_height = options.m_height;
+    shape.m_resizable = true;
+    if (!backend->CreateWindow(kWindow, shape)) {
         std::fprintf(stderr, "pyrelux-sdl-smoke: cannot create the window\n");
         return 1;
     }

@@ -264,18 +264,18 @@ WindowId SdlBackend::IdOf(std::uint32_t sdlWindowId) const
     return found == m_ids.end() ? 0 : found->second;
 }
 
-bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& spec)
+bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& shape)
 {
     if (id == 0 || m_windows.count(id))
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (spec.m_resizable)
+    if (shape.m_resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    const int x = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_x;
-    const int y = spec.m_centered ? SDL_WINDOWPOS_CENTERED : spec.m_y;
-    const Utf8CharacterLocale locale(spec.m_title);
+    const int x = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_x;
+    const int y = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_y;
+    const Utf8CharacterLocale locale(shape.m_title);
     SDL_Window* window =
-        SDL_CreateWindow(spec.m_title.c_str(), x, y, std::max(spec.m_width, 1), std::max(spec.m_height, 1), flags);
+        SDL_CreateWindow(shape.m_title.c_str(), x, y, std::max(shape.m_width, 1), std::max(shape.m_height, 1), flags);
     if (!window)
         return false;
     m_windows[id] = window;

@@ -377,6 +377,8 @@ void OnCommand(HWND dialog, ColorDialogState& state, int id, WORD code)
     }
 }
 
+// WM_INITDIALOG: lParam is the state; TRUE, so the first tab stop (the basic swatches) gets
+// the focus. WM_COMMAND: TRUE. Everything else goes to the dialog manager.
 LONG_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -395,8 +397,8 @@ LONG_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 void RegisterColorDialogClasses()
 {
-    // Named here, not only through RegisterControlClasses, so that a program that links the
-    // colour dialog links the controls it is made of.
+    // The controls it is made of, so that ChooseColorA works whether or not the caller
+    // registered them (each registration is a no-op the second time).
     platform::controls::RegisterButtonClass();
     platform::controls::RegisterStaticClass();
     platform::controls::RegisterEditClass();
