@@ -1,14 +1,15 @@
-// The frame step at three picture sizes in each output mode, on a flame that has
-// burnt for a while, as the dialog would see it.
+// The frame step at three picture sizes in each output mode, on a flame that has burnt
+// for a while: the fast implementation beside the oracle that states the rules, and the
+// "draw floor", which makes exactly the frame's random draws and remainders and nothing else.
 
 #include "flame/Flame.h"
 #include "flame/Render.h"
 #include "platform/kernel/Crt.h"
+#include "tests/oracle/ReferenceFrame.h"
 #include "tools/common/BmpWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -40,36 +41,103 @@ std::string PicturePath(int width, int height)
     return path;
 }
 
-void DrawFrames(benchmark::State& state, bool onlyFlame, int transparency)
-{
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    auto flame = std::make_unique<CFlame>();
-    if (!flame->Load(PicturePath(width, height).c_str(), "", 0x0000FFFF, 0x000000FF, 80, 40, CLR_INVALID)) {
-        state.SkipWithError("cannot load the picture");
-        return;
+// A dialog-sized destination, as the paint context would be.
+struct Target {
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+    Target(int width, int height)
+    {
+        HDC screen = GetDC(nullptr);
+        m_dc = CreateCompatibleDC(screen);
+        m_bitmap = CreateCompatibleBitmap(screen, width + 16, height + 170);
+        ReleaseDC(nullptr, screen);
+        m_old = SelectObject(m_dc, m_bitmap);
     }
-    HDC screen = GetDC(nullptr);
-    HDC target = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width + 16, height + 170);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(target, bitmap);
+    ~Target()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+};
+
+std::unique_ptr<CFlame> WarmFlame(int width, int height, HDC hdc)
+{
+    auto flame = std::make_unique<CFlame>();
+    if (!flame->Load(PicturePath(width, height).c_str(), "", 0x0000FFFF, 0x000000FF, 80, 40, CLR_INVALID))
+        return nullptr;
     crt::srand(1);
     s_randomSeeded = true;
     for (int i = 0; i < 200; ++i)
-        flame->DrawFrame(4, target, 8, 160, onlyFlame, transparency, 1, 30);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(flame->DrawFrame(4, target, 8, 160, onlyFlame, transparency, 1, 30));
-    state.SetItemsProcessed(state.iterations() * width * height);
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    SelectObject(target, old);
-    DeleteObject(bitmap);
-    DeleteDC(target);
+        flame->DrawFrame(4, hdc, 8, 160, false, -1, 1, 30);
+    return flame;
 }
 
-void BM_FlameOnly(benchmark::State& state) { DrawFrames(state, true, -1); }
-void BM_Overlay(benchmark::State& state) { DrawFrames(state, false, -1); }
-void BM_Blend(benchmark::State& state) { DrawFrames(state, false, 50); }
+enum class Kernel { Oracle, Fast };
+
+void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int transparency)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    Target target(width, height);
+    auto flame = WarmFlame(width, height, target.m_dc);
+    if (!flame) {
+        state.SkipWithError("cannot load the picture");
+        return;
+    }
+    for (auto _ : state) {
+        const bool drawn = kernel == Kernel::Fast
+                               ? flame->DrawFrame(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30)
+                               : reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30);
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Replays the draws one warmed-up frame makes: the generator step and the exact remainder
+// by the same divisor, in the same order, by the same method as the fast frame step.
+void DrawFloor(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    Target target(width, height);
+    auto flame = WarmFlame(width, height, target.m_dc);
+    if (!flame) {
+        state.SkipWithError("cannot load the picture");
+        return;
+    }
+    std::vector<std::uint32_t> divisors;
+    reference::RecordDraws(&divisors);
+    reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, false, -1, 1, 30);
+    reference::RecordDraws(nullptr);
+    struct Prepared {
+        std::uint32_t m_multiplier, m_divisor;
+    };
+    std::vector<Prepared> prepared;
+    for (std::uint32_t d : divisors)
+        prepared.push_back({d > 0xFFFF ? 0 : 0xFFFFFFFFu / d + 1, d > 0xFFFF ? 0 : d});
+    for (auto _ : state) {
+        std::uint32_t generator = 12345, sum = 0;
+        for (const Prepared& p : prepared) {
+            generator = generator * 214013u + 2531011u;
+            const std::uint32_t value = (generator >> 16) & 0x7FFF;
+            sum += p.m_divisor ? std::uint32_t((std::uint64_t(p.m_multiplier * value) * p.m_divisor) >> 32) : value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["draws"] = double(divisors.size());
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
+void BM_OracleOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, -1); }
+void BM_OracleBlend(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, 50); }
+void BM_FastFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Fast, true, -1); }
+void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, -1); }
+void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
+void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -78,8 +146,12 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_FlameOnly)->Apply(Sizes);
-BENCHMARK(BM_Overlay)->Apply(Sizes);
-BENCHMARK(BM_Blend)->Apply(Sizes);
+BENCHMARK(BM_OracleFlameOnly)->Apply(Sizes);
+BENCHMARK(BM_OracleOverlay)->Apply(Sizes);
+BENCHMARK(BM_OracleBlend)->Apply(Sizes);
+BENCHMARK(BM_FastFlameOnly)->Apply(Sizes);
+BENCHMARK(BM_FastOverlay)->Apply(Sizes);
+BENCHMARK(BM_FastBlend)->Apply(Sizes);
+BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 
 BENCHMARK_MAIN();

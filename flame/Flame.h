@@ -34,5 +34,6 @@ private:
     void BurnStep(int step, int direction, int strength);
     bool DrawOverlay(HDC memory, HDC hdc, int left, int top);
     bool DrawBlend(HDC hdc, int left, int top, int transparency);
+    bool ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int transparency);
     void CountFrame();
 };

@@ -4,7 +4,12 @@
 #include "platform/kernel/Crt.h"
 #include "surface/Bitmaps.h"
 
+#include "platform/gdi/DirectAccess.h"
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 int s_frameCount = 0;
 DWORD s_lastFpsTick = 0;
@@ -75,13 +80,16 @@ void StepPoint(POINT& point, int direction, int strength)
     }
 }
 
-void DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int srcWidth, int srcHeight,
+bool DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int srcWidth, int srcHeight,
                COLORREF key)
 {
+    // Without the mask the three transfers would leave the bitmap xor-ed over hdc.
+    HBITMAP mask = CreateKeyMask(bitmap, key);
+    if (!mask)
+        return false;
     const COLORREF oldBack = SetBkColor(hdc, 0x00FFFFFF);
     const COLORREF oldText = SetTextColor(hdc, 0x00000000);
     HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP mask = CreateKeyMask(bitmap, key);
     // (D xor S) and not M, xor S: the bitmap where the mask is white, D where it is black.
     HGDIOBJ old = SelectObject(memory, bitmap);
     StretchBlt(hdc, x, y, width, height, memory, 0, 0, srcWidth, srcHeight, SRCINVERT);
@@ -94,49 +102,275 @@ void DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int
     DeleteObject(mask);
     SetBkColor(hdc, oldBack);
     SetTextColor(hdc, oldText);
+    return true;
 }
 
+namespace {
+
+// Exact remainders of a 15-bit draw by a divisor fixed for the frame, without a division:
+// for numbers and divisors up to 2^16, ((M × r mod 2^32) × d) >> 32 with M = 2^32 / d + 1
+// is r mod d. Divisors past the draws' range act as 2^16, which leaves every draw as it is.
+struct Divisor {
+    std::uint32_t m_multiplier = 0;
+    std::uint32_t m_divisor = 1;
+
+    static Divisor For(std::int64_t divisor)
+    {
+        Divisor d;
+        d.m_divisor = std::uint32_t(std::clamp<std::int64_t>(divisor, 1, 0x10000));
+        d.m_multiplier = std::uint32_t(0xFFFFFFFFu / d.m_divisor + 1); // 0 for 1: every remainder is 0
+        return d;
+    }
+    std::uint32_t Of(std::uint32_t value) const
+    {
+        const std::uint32_t low = m_multiplier * value;
+        return std::uint32_t((std::uint64_t(low) * m_divisor) >> 32);
+    }
+};
+
+// The program's generator, held in registers for the frame and written back after it;
+// seeded at the first draw, as RandomUpTo does.
+struct Generator {
+    std::uint32_t m_state;
+    bool m_seeded;
+
+    std::uint32_t Next()
+    {
+        if (!m_seeded) [[unlikely]] {
+            m_state = GetTickCount();
+            m_seeded = true;
+        }
+        m_state = m_state * 214013u + 2531011u;
+        return (m_state >> 16) & 0x7FFF;
+    }
+    int Draw(const Divisor& divisor) { return int(divisor.Of(Next())); }
+};
+
+std::uint32_t WordOf(COLORREF color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
+
+constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+
+// First gradient entry of each colour, kept until the gradient's content changes.
+class GradientIndex {
+public:
+    void Update(const CGradient& gradient)
+    {
+        const std::size_t count = std::size_t(std::max(0, gradient.m_count));
+        if (count == m_source.size() && std::equal(m_source.begin(), m_source.end(), gradient.m_colors))
+            return;
+        m_source.assign(gradient.m_colors, gradient.m_colors + count);
+        m_words.resize(count);
+        std::size_t slots = 16;
+        while (slots < 2 * count)
+            slots *= 2;
+        m_mask = std::uint32_t(slots - 1);
+        m_keys.assign(slots, kEmpty);
+        m_values.assign(slots, -1);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_words[i] = WordOf(m_source[i]);
+            std::uint32_t slot = Hash(m_words[i]);
+            while (m_keys[slot] != kEmpty && m_keys[slot] != m_words[i])
+                slot = (slot + 1) & m_mask;
+            if (m_keys[slot] == kEmpty) { // a repeated colour keeps its first entry
+                m_keys[slot] = m_words[i];
+                m_values[slot] = int(i);
+            }
+        }
+    }
+    int Find(std::uint32_t word) const
+    {
+        for (std::uint32_t slot = Hash(word);; slot = (slot + 1) & m_mask) {
+            if (m_keys[slot] == word)
+                return m_values[slot];
+            if (m_keys[slot] == kEmpty)
+                return -1;
+        }
+    }
+    const std::uint32_t* Words() const { return m_words.data(); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF; // no pixel word has its top byte set
+    std::uint32_t Hash(std::uint32_t word) const { return (word * 2654435761u >> 8) & m_mask; }
+
+    std::vector<COLORREF> m_source;
+    std::vector<std::uint32_t> m_words;
+    std::vector<std::uint32_t> m_keys;
+    std::vector<int> m_values;
+    std::uint32_t m_mask = 0;
+};
+
+GradientIndex& TheGradientIndex()
+{
+    static GradientIndex s_index;
+    return s_index;
+}
+
+// The random moves by the number drawn, as offsets.
+constexpr int kRandomDx[8] = {0, -1, 1, -1, 0, 1, -1, 1};
+constexpr int kRandomDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+} // namespace
+
+namespace {
+
+// The burn step visits the picture column by column, but surfaces keep rows: it works on
+// column-major copies, so that its visit runs straight through memory. The burning
+// surface's copy is kept while the surface stays the same one (only a load replaces it);
+// the fire buffer is copied in and back at every frame, so the surfaces stay the truth.
+class ColumnCopies {
+public:
+    void Prepare(const CDib& fire, const CDib& burning)
+    {
+        const int width = fire.m_width, height = fire.m_height;
+        const std::size_t size = std::size_t(width) * std::size_t(height);
+        if (m_fire.size() != size) {
+            m_fire.resize(size);
+            m_burning.resize(size);
+            m_burningSource = nullptr;
+        }
+        if (m_burningSource != burning.m_hBitmap || m_width != width || m_height != height) {
+            ToColumns(reinterpret_cast<const std::uint32_t*>(burning.m_bits), m_burning.data(), width, height);
+            m_burningSource = burning.m_hBitmap;
+            m_width = width;
+            m_height = height;
+        }
+        ToColumns(reinterpret_cast<const std::uint32_t*>(fire.m_bits), m_fire.data(), width, height);
+    }
+    void WriteBack(CDib& fire) const
+    {
+        ToRows(m_fire.data(), reinterpret_cast<std::uint32_t*>(fire.m_bits), fire.m_width, fire.m_height);
+    }
+    std::uint32_t* Fire() { return m_fire.data(); }
+    const std::uint32_t* Burning() const { return m_burning.data(); }
+
+private:
+    static constexpr int kBlock = 16; // a block of rows and columns stays in the cache
+
+    // Surfaces store rows bottom-up: row y of the picture is stored row height - 1 - y.
+    static void ToColumns(const std::uint32_t* rows, std::uint32_t* columns, int width, int height)
+    {
+        for (int y0 = 0; y0 < height; y0 += kBlock)
+            for (int x0 = 0; x0 < width; x0 += kBlock)
+                for (int y = y0; y < std::min(height, y0 + kBlock); ++y) {
+                    const std::uint32_t* row = rows + std::ptrdiff_t(height - 1 - y) * width;
+                    for (int x = x0; x < std::min(width, x0 + kBlock); ++x)
+                        columns[std::ptrdiff_t(x) * height + y] = row[x] & kColorBits;
+                }
+    }
+    static void ToRows(const std::uint32_t* columns, std::uint32_t* rows, int width, int height)
+    {
+        for (int y0 = 0; y0 < height; y0 += kBlock)
+            for (int x0 = 0; x0 < width; x0 += kBlock)
+                for (int y = y0; y < std::min(height, y0 + kBlock); ++y) {
+                    std::uint32_t* row = rows + std::ptrdiff_t(height - 1 - y) * width;
+                    for (int x = x0; x < std::min(width, x0 + kBlock); ++x)
+                        row[x] = columns[std::ptrdiff_t(x) * height + y];
+                }
+    }
+
+    std::vector<std::uint32_t> m_fire;
+    std::vector<std::uint32_t> m_burning;
+    HBITMAP m_burningSource = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+ColumnCopies& TheColumnCopies()
+{
+    static ColumnCopies s_copies;
+    return s_copies;
+}
+
+} // namespace
+
 // Visits the picture column by column, top to bottom, writing straight into the fire
-// buffer: pixels written below or in later columns act again in this same frame.
+// buffer: pixels written below or in later columns act again in this same frame. The
+// draws, their order and their count are those of RandomUpTo and StepPoint.
 void CFlame::BurnStep(int step, int direction, int strength)
 {
     const int width = m_image.m_width;
     const int height = m_image.m_height;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const COLORREF fire = m_fire.GetPixelUnchecked(x, y);
-            int index;
-            if (fire == m_keyColor) {
-                if (m_burning.GetPixelUnchecked(x, y) == m_keyColor)
-                    continue;
-                index = 0; // burning area without flame: ignite
-            } else {
-                const COLORREF* found = std::find(m_gradient.m_colors, m_gradient.m_colors + m_gradient.m_count, fire);
-                if (found != m_gradient.m_colors + m_gradient.m_count)
-                    index = int(found - m_gradient.m_colors) + 1 + RandomUpTo(step);
-                else
-                    index = m_gradient.m_count - 1;
-            }
-            POINT q{x, y};
-            StepPoint(q, direction, strength);
-            const COLORREF below = m_burning.GetPixel(q.x, q.y);
-            if (below == CLR_INVALID)
-                continue; // the neighbour lies outside: flames are cut at the edges
-            // Cooled past the end, or no entry at all to pass on.
-            if (index >= m_gradient.m_count || index < 0)
-                continue;
-            if (below != m_keyColor) {
-                const int u = RandomUpTo(100);
-                const int v = RandomUpTo(u);
-                const int w = RandomUpTo(50);
-                if (v <= w) {
-                    m_fire.SetPixelUnchecked(q.x, q.y, m_keyColor); // put out over the burning area
-                    continue;
-                }
-            }
-            m_fire.SetPixelUnchecked(q.x, q.y, m_gradient.m_colors[index]);
-        }
+    GradientIndex& gradient = TheGradientIndex();
+    gradient.Update(m_gradient);
+    const int count = m_gradient.m_count;
+    const std::uint32_t* entries = gradient.Words();
+    const std::uint32_t key = WordOf(m_keyColor);
+    ColumnCopies& copies = TheColumnCopies();
+    copies.Prepare(m_fire, m_burning);
+    std::uint32_t* const fire = copies.Fire();
+    const std::uint32_t* const burning = copies.Burning();
+
+    const Divisor cooling = Divisor::For(std::int64_t(step) + 1);
+    const Divisor moves = Divisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
+    const Divisor randomMoves = Divisor::For(8);
+    const Divisor hundred = Divisor::For(101);
+    const Divisor fifty = Divisor::For(51);
+    static const auto s_byU = [] {
+        std::array<Divisor, 101> table{};
+        for (int u = 0; u <= 100; ++u)
+            table[std::size_t(u)] = Divisor::For(u + 1);
+        return table;
+    }();
+    // The move for every number the move draw can give: random below 8, directed above
+    // (by parity for diagonals); the centre draws again among the eight.
+    const bool centre = direction == 4;
+    const int moveCount = int(std::min<std::int64_t>(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8, 0x8000));
+    static std::vector<Move> s_moves;
+    s_moves.resize(std::size_t(moveCount));
+    for (int r = 0; r < moveCount; ++r) {
+        if (r <= 7)
+            s_moves[std::size_t(r)] = {kRandomDx[r], kRandomDy[r]};
+        else
+            DirectedMove(direction, r, s_moves[std::size_t(r)]);
     }
+    const Move* moveTable = s_moves.data();
+
+    Generator generator{crt::RandState(), s_randomSeeded};
+    const std::ptrdiff_t total = std::ptrdiff_t(width) * height;
+    // Column-major: pixel (x, y) is at x × height + y, so the visit is one pass through memory.
+    int x = 0, y = 0;
+    for (std::ptrdiff_t at = 0; at < total; ++at, ++y) {
+        if (y == height) {
+            y = 0;
+            ++x;
+        }
+        const std::uint32_t flame = fire[at];
+        int index;
+        if (flame == key) {
+            if (burning[at] == key)
+                continue;
+            index = 0;
+        } else {
+            const int found = gradient.Find(flame);
+            index = found >= 0 ? found + 1 + (step >= 1 ? generator.Draw(cooling) : 0) : count - 1;
+        }
+        const int r = generator.Draw(moves);
+        int dx = moveTable[r].dx, dy = moveTable[r].dy;
+        if (centre && r > 7) {
+            const int again = generator.Draw(randomMoves);
+            dx = kRandomDx[again];
+            dy = kRandomDy[again];
+        }
+        const int qx = x + dx, qy = y + dy;
+        if (unsigned(qx) >= unsigned(width) || unsigned(qy) >= unsigned(height))
+            continue; // the neighbour lies outside: flames are cut at the edges
+        if (index >= count || index < 0)
+            continue; // cooled past the end, or no entry to pass on
+        const std::ptrdiff_t target = at + std::ptrdiff_t(dx) * height + dy;
+        if (burning[target] != key) {
+            const int u = generator.Draw(hundred);
+            const int v = u ? generator.Draw(s_byU[std::size_t(u)]) : 0;
+            const int w = generator.Draw(fifty);
+            if (v <= w) {
+                fire[target] = key; // put out over the burning area
+                continue;
+            }
+        }
+        fire[target] = entries[index];
+    }
+    crt::RandState() = generator.m_state;
+    s_randomSeeded = generator.m_seeded;
+    copies.WriteBack(m_fire);
 }
 
 bool CFlame::DrawOverlay(HDC memory, HDC hdc, int left, int top)
@@ -144,9 +378,9 @@ bool CFlame::DrawOverlay(HDC memory, HDC hdc, int left, int top)
     const int width = m_image.m_width;
     const int height = m_image.m_height;
     const int picture = m_image.Draw(memory, {0, 0, width, height}, 0, 0, SRCCOPY);
-    DrawKeyed(memory, m_fire.m_hBitmap, 0, 0, width, height, width, height, m_keyColor);
+    const bool keyed = DrawKeyed(memory, m_fire.m_hBitmap, 0, 0, width, height, width, height, m_keyColor);
     const BOOL copied = BitBlt(hdc, left, top, width, height, memory, 0, 0, SRCCOPY);
-    return picture && copied;
+    return picture && keyed && copied;
 }
 
 namespace {
@@ -201,6 +435,99 @@ void CFlame::CountFrame()
     }
 }
 
+namespace {
+
+// One channel of the blend for every pair of picture and flame values at one
+// transparency: the same single-precision weights and double-precision sums as the
+// per-pixel rule, looked up instead of worked out.
+class BlendTable {
+public:
+    const std::uint8_t* For(int transparency)
+    {
+        const int t = std::clamp(transparency, 0, 100);
+        if (t != m_transparency) {
+            const float u = float(double(t) / 100.0);
+            const float v = float(1.0 - double(u));
+            for (int p = 0; p < 256; ++p)
+                for (int f = 0; f < 256; ++f)
+                    m_values[std::size_t(p) * 256 + std::size_t(f)] =
+                        std::uint8_t(int(double(p) * double(v) + double(f) * double(u)));
+            m_transparency = t;
+        }
+        return m_values.data();
+    }
+
+private:
+    int m_transparency = -1;
+    std::array<std::uint8_t, 256 * 256> m_values{};
+};
+
+enum class Output { FlameOnly, Overlay, Blend };
+
+} // namespace
+
+// Composes the frame straight into the destination's pixels: the same pixels the
+// temporary bitmaps and raster operations would give, clipped the same way.
+bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int transparency)
+{
+    platform::gdi::PixelTarget target;
+    if (!platform::gdi::AccessPixels(hdc, target))
+        return false;
+    const int width = m_image.m_width;
+    const int height = m_image.m_height;
+    const std::int64_t originX = std::int64_t(left) + target.m_origin.x;
+    const std::int64_t originY = std::int64_t(top) + target.m_origin.y;
+    const std::int64_t x0 = std::max<std::int64_t>(originX, target.m_clip.left);
+    const std::int64_t x1 = std::min<std::int64_t>(originX + width, target.m_clip.right);
+    const std::int64_t y0 = std::max<std::int64_t>(originY, target.m_clip.top);
+    const std::int64_t y1 = std::min<std::int64_t>(originY + height, target.m_clip.bottom);
+    const Output output = onlyFlame ? Output::FlameOnly : transparency == -1 ? Output::Overlay : Output::Blend;
+    static BlendTable s_blend;
+    const std::uint8_t* mix = output == Output::Blend ? s_blend.For(transparency) : nullptr;
+    const std::uint32_t key = WordOf(m_keyColor);
+    const auto* fireWords = reinterpret_cast<const std::uint32_t*>(m_fire.m_bits);
+    const auto* imageWords = reinterpret_cast<const std::uint32_t*>(m_image.m_bits);
+    for (std::int64_t row = y0; row < y1; ++row) {
+        // Source rows are stored bottom-up; column col of the target shows x = col - originX.
+        const std::ptrdiff_t sourceRow = std::ptrdiff_t(height - 1 - (row - originY)) * width;
+        const std::uint32_t* flameRow = fireWords + sourceRow;
+        const std::uint32_t* pictureRow = imageWords + sourceRow;
+        std::uint32_t* out = target.m_row0 + target.m_stride * row + x0;
+        const std::ptrdiff_t first = std::ptrdiff_t(x0 - originX), last = std::ptrdiff_t(x1 - originX);
+        switch (output) {
+        case Output::FlameOnly:
+            for (std::ptrdiff_t x = first; x < last; ++x)
+                out[x - first] = flameRow[x] & kColorBits;
+            break;
+        case Output::Overlay:
+            for (std::ptrdiff_t x = first; x < last; ++x) {
+                // Without branches, so that the loop runs several pixels at a time.
+                const std::uint32_t flame = flameRow[x] & kColorBits;
+                const std::uint32_t keep = 0u - std::uint32_t(flame != key);
+                out[x - first] = (flame & keep) | (pictureRow[x] & kColorBits & ~keep);
+            }
+            break;
+        case Output::Blend:
+            for (std::ptrdiff_t x = first; x < last; ++x) {
+                const std::uint32_t flame = flameRow[x] & kColorBits;
+                const std::uint32_t picture = pictureRow[x] & kColorBits;
+                std::uint32_t result;
+                if (picture == key)
+                    result = flame;
+                else if (flame == key || flame == picture)
+                    result = picture;
+                else
+                    result = std::uint32_t(mix[(picture >> 16) * 256 + (flame >> 16)]) << 16 |
+                             std::uint32_t(mix[((picture >> 8) & 0xFF) * 256 + ((flame >> 8) & 0xFF)]) << 8 |
+                             mix[(picture & 0xFF) * 256 + (flame & 0xFF)];
+                out[x - first] = result;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
 bool CFlame::DrawFrame(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
                        int strength)
 {
@@ -214,19 +541,22 @@ bool CFlame::DrawFrame(int step, HDC hdc, int left, int top, bool onlyFlame, int
     const int height = m_image.m_height;
     BurnStep(step, direction, strength);
 
-    bool result;
-    if (onlyFlame) {
-        result = m_fire.Draw(hdc, {left, top, left + width, top + height}, 0, 0, SRCCOPY) != 0;
-    } else {
-        HDC memory = CreateCompatibleDC(hdc);
-        HBITMAP bitmap = CreateScreenBitmap(width, height);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        const bool drawn = transparency == -1 ? DrawOverlay(memory, hdc, left, top)
-                                              : DrawBlend(hdc, left, top, transparency);
-        SelectObject(memory, old);
-        const BOOL bitmapDeleted = DeleteObject(bitmap);
-        const BOOL memoryDeleted = DeleteDC(memory);
-        result = drawn && bitmapDeleted && memoryDeleted;
+    bool result = true;
+    if (!ComposeDirect(hdc, left, top, onlyFlame, transparency)) {
+        // A destination without colour pixels of its own: through bitmaps and transfers.
+        if (onlyFlame) {
+            result = m_fire.Draw(hdc, {left, top, left + width, top + height}, 0, 0, SRCCOPY) != 0;
+        } else {
+            HDC memory = CreateCompatibleDC(hdc);
+            HBITMAP bitmap = CreateScreenBitmap(width, height);
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            const bool drawn = transparency == -1 ? DrawOverlay(memory, hdc, left, top)
+                                                  : DrawBlend(hdc, left, top, transparency);
+            SelectObject(memory, old);
+            const BOOL bitmapDeleted = DeleteObject(bitmap);
+            const BOOL memoryDeleted = DeleteDC(memory);
+            result = drawn && bitmapDeleted && memoryDeleted;
+        }
     }
     CountFrame();
     return result;

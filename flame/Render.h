@@ -20,6 +20,7 @@ int RandomUpTo(int n);
 void StepPoint(POINT& point, int direction, int strength);
 
 // Stretches bitmap's srcWidth × srcHeight area onto (x, y, width, height) of hdc, leaving
-// hdc as it was wherever the bitmap's pixel equals key.
-void DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int srcWidth, int srcHeight,
+// hdc as it was wherever the bitmap's pixel equals key. False, drawing nothing, when the key
+// mask cannot be made.
+bool DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int srcWidth, int srcHeight,
                COLORREF key);

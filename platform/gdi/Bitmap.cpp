@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace platform::gdi {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::int64_t kMaxBitmapBytes = std::int64_t(1) << 31;
 
 int s_failAllocationIn = 0;
+
+constexpr std::int64_t kHugePage = std::int64_t(2) << 20;
 
 bool AllocationHookFails()
 {
@@ -32,10 +35,24 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, bool monochrome, b
     const std::int64_t bytes = std::int64_t(width) * std::int64_t(height) * 4;
     if (bytes > kMaxBitmapBytes || (failureHook && AllocationHookFails()))
         return nullptr;
-    auto* memory = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
-    if (!memory)
-        return nullptr;
+    std::size_t mapped = 0;
+    std::uint8_t* memory = nullptr;
+    if (bytes >= kHugePage) {
+        // Large pictures are scanned column by column: on 2 MiB pages a column's rows
+        // share a few translation entries instead of one page each.
+        mapped = (std::size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage;
+        void* pages = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            return nullptr;
+        madvise(pages, mapped, MADV_HUGEPAGE);
+        memory = static_cast<std::uint8_t*>(pages);
+    } else {
+        memory = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
+        if (!memory)
+            return nullptr;
+    }
     auto bitmap = std::make_unique<Bitmap>();
+    bitmap->m_mapped = mapped;
     bitmap->m_width = width;
     bitmap->m_height = height;
     bitmap->m_monochrome = monochrome;
@@ -52,7 +69,13 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, bool monochrome, b
     return bitmap;
 }
 
-Bitmap::~Bitmap() { std::free(m_memory); }
+Bitmap::~Bitmap()
+{
+    if (m_mapped)
+        munmap(m_memory, m_mapped);
+    else
+        std::free(m_memory);
+}
 
 } // namespace platform::gdi
 

@@ -52,6 +52,7 @@ public:
     bool m_monochrome = false;
     bool m_dibSection = false;
     std::uint8_t* m_memory = nullptr; // pixel memory as allocated (first stored row first)
+    std::size_t m_mapped = 0;         // bytes mapped for large bitmaps, else 0 (allocated)
     std::uint32_t* m_row0 = nullptr;  // top row
     std::ptrdiff_t m_stride = 0;      // words from one row to the next one down
 

@@ -1,0 +1,172 @@
+#include "flame/Flame.h"
+#include "flame/Render.h"
+#include "platform/kernel/Crt.h"
+#include "tests/gdi/GdiTestSupport.h"
+#include "tests/oracle/ReferenceFrame.h"
+#include "tests/support/TestSupport.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything a frame reads or writes outside the model.
+struct ProcessState {
+    int m_frameCount;
+    DWORD m_lastFpsTick;
+    bool m_lastFpsTickSet;
+    bool m_seeded;
+    std::uint32_t m_rand;
+
+    static ProcessState Now()
+    {
+        return {s_frameCount, s_lastFpsTick, s_lastFpsTickSet, s_randomSeeded, crt::RandState()};
+    }
+    void Restore() const
+    {
+        s_frameCount = m_frameCount;
+        s_lastFpsTick = m_lastFpsTick;
+        s_lastFpsTickSet = m_lastFpsTickSet;
+        s_randomSeeded = m_seeded;
+        crt::RandState() = m_rand;
+    }
+    bool operator==(const ProcessState&) const = default;
+};
+
+struct Case {
+    int width, height;
+    bool mask;
+    int direction, strength, step, count, split;
+    bool onlyFlame;
+    int transparency;
+    DWORD seed;
+    int frames;
+};
+
+// A picture with a key-coloured ground, some pixels of the key colour inside its shapes
+// and a few of the gradient's own colours, so that every branch of the rules is taken.
+std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bool mask)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), mask ? 0 : 0x00102030);
+    std::uint32_t state = seed * 2654435761u + 1;
+    auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t r = next();
+            const bool shape = (x + y) % 7 < 4 || r % 5 == 0;
+            if (!shape || (x == 0 && y == 0))
+                continue;
+            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                mask ? 0x00FFFFFF : (r % 11 == 0 ? 0x00FFFF00 : r % 13 == 0 ? 0x00FF0000 : (r & 0x00FFFFFF));
+        }
+    return pixels;
+}
+
+class EquivalenceTest : public GdiTest {
+protected:
+    void SetUp() override
+    {
+        GdiTest::SetUp();
+        m_dir = testing_support::TempDir();
+    }
+    void TearDown() override
+    {
+        s_randomSeeded = false;
+        s_lastFpsTickSet = false;
+        s_frameCount = 0;
+        GdiTest::TearDown();
+    }
+
+    void Run(const Case& c, const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        const std::string picture = m_dir + "/" + name + ".bmp";
+        const std::string mask = m_dir + "/" + name + "-mask.bmp";
+        testing_support::WriteBmp24(picture, c.width, c.height, Picture(c.width, c.height, c.seed, false));
+        testing_support::WriteBmp24(mask, c.width * 2 / 3 + 1, c.height * 2 / 3 + 1,
+                                    Picture(c.width * 2 / 3 + 1, c.height * 2 / 3 + 1, c.seed + 7, true));
+        CFlame oracle, fast;
+        const char* maskPath = c.mask ? mask.c_str() : "";
+        ASSERT_EQ(oracle.Load(picture.c_str(), maskPath, 0x0000FFFF, 0x000000FF, c.count, c.split, CLR_INVALID), 1);
+        ASSERT_EQ(fast.Load(picture.c_str(), maskPath, 0x0000FFFF, 0x000000FF, c.count, c.split, CLR_INVALID), 1);
+        // The destination is smaller than the frame and the frame starts left of it, so the
+        // clipping is compared as well.
+        MemoryCanvas oracleCanvas(c.width + 5, c.height + 3), fastCanvas(c.width + 5, c.height + 3);
+        platform::FakeClock clock(c.seed);
+        s_randomSeeded = false;
+        s_lastFpsTickSet = false;
+        s_frameCount = 0;
+        const std::size_t fireBytes = std::size_t(c.width) * std::size_t(c.height) * 4;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            if (frame == c.frames / 2) {
+                // A gradient rebuilt mid-flame: some flame colours are then in no entry.
+                for (CFlame* flame : {&oracle, &fast})
+                    flame->m_gradient.Build(0x0000C0FF, 0x00000080, flame->m_keyColor, c.count + 3, c.split / 2);
+            }
+            const ProcessState before = ProcessState::Now();
+            const bool expected = reference::DrawFrame(oracle, c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
+                                                       c.transparency, c.direction, c.strength);
+            const ProcessState oracleAfter = ProcessState::Now();
+            before.Restore();
+            const bool actual =
+                fast.DrawFrame(c.step, fastCanvas.Dc(), -2, 1, c.onlyFlame, c.transparency, c.direction, c.strength);
+            ASSERT_EQ(actual, expected) << "frame " << frame;
+            ASSERT_TRUE(ProcessState::Now() == oracleAfter) << "generator or counters differ after frame " << frame;
+            ASSERT_EQ(fast.m_fps, oracle.m_fps) << "frame " << frame;
+            ASSERT_EQ(std::memcmp(fast.m_fire.m_bits, oracle.m_fire.m_bits, fireBytes), 0)
+                << "fire buffers differ after frame " << frame;
+            for (int y = 0; y < c.height + 3; ++y)
+                for (int x = 0; x < c.width + 5; ++x)
+                    ASSERT_EQ(GetPixel(fastCanvas.Dc(), x, y), GetPixel(oracleCanvas.Dc(), x, y))
+                        << "frame " << frame << " pixel " << x << "," << y;
+            clock.Advance(37);
+        }
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(EquivalenceTest, EveryFrameMatchesTheRulesOverManySettings)
+{
+    const int strengths[] = {0, 1, 30, 100};
+    const int steps[] = {1, 4, 10, 0};
+    const int transparencies[] = {-1, 50, 10, 33, 46, 0, 100, 150, -5, 4};
+    const struct {
+        int width, height;
+    } sizes[] = {{1, 1}, {7, 5}, {33, 17}, {16, 40}, {2, 9}};
+    int index = 0;
+    for (int direction = 0; direction <= 9; ++direction) {
+        for (int variant = 0; variant < 4; ++variant, ++index) {
+            Case c{};
+            c.width = sizes[index % 5].width;
+            c.height = sizes[index % 5].height;
+            c.mask = index % 3 == 1;
+            c.direction = direction;
+            c.strength = strengths[(variant + direction) % 4];
+            c.step = steps[variant];
+            c.count = 10 + (index * 7) % 60;
+            c.split = variant == 3 ? c.count : (index * 13) % (c.count + 1); // split = count included
+            c.onlyFlame = index % 5 == 4;
+            c.transparency = transparencies[index % 10];
+            c.seed = 1000u + std::uint32_t(index) * 7919u;
+            c.frames = 40;
+            Run(c, "case" + std::to_string(index));
+        }
+    }
+}
+
+TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
+{
+    const struct {
+        bool onlyFlame;
+        int transparency;
+    } modes[] = {{true, -1}, {false, -1}, {false, 50}, {false, 23}};
+    int index = 0;
+    for (const auto& mode : modes) {
+        Case c{640, 480, index % 2 == 1, 1, 30, 4, 80, 40, mode.onlyFlame, mode.transparency, 42u + std::uint32_t(index), 6};
+        Run(c, "full" + std::to_string(index++));
+    }
+}
