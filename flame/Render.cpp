@@ -247,25 +247,34 @@ private:
     static constexpr int kBlock = 16; // a block of rows and columns stays in the cache
 
     // Surfaces store rows bottom-up: row y of the picture is stored row height - 1 - y.
+    // Each block of kBlock × kBlock pixels goes through the cache once.
+    template <bool IntoColumns>
+    static void Transpose(std::uint32_t* columns, std::uint32_t* rows, int width, int height)
+    {
+        for (int y0 = 0; y0 < height; y0 += kBlock) {
+            const int y1 = std::min(height, y0 + kBlock);
+            for (int x0 = 0; x0 < width; x0 += kBlock) {
+                const int x1 = std::min(width, x0 + kBlock);
+                for (int y = y0; y < y1; ++y) {
+                    std::uint32_t* row = rows + std::ptrdiff_t(height - 1 - y) * width;
+                    std::uint32_t* column = columns + y;
+                    for (int x = x0; x < x1; ++x) {
+                        if constexpr (IntoColumns)
+                            column[std::ptrdiff_t(x) * height] = row[x] & kColorBits;
+                        else
+                            row[x] = column[std::ptrdiff_t(x) * height];
+                    }
+                }
+            }
+        }
+    }
     static void ToColumns(const std::uint32_t* rows, std::uint32_t* columns, int width, int height)
     {
-        for (int y0 = 0; y0 < height; y0 += kBlock)
-            for (int x0 = 0; x0 < width; x0 += kBlock)
-                for (int y = y0; y < std::min(height, y0 + kBlock); ++y) {
-                    const std::uint32_t* row = rows + std::ptrdiff_t(height - 1 - y) * width;
-                    for (int x = x0; x < std::min(width, x0 + kBlock); ++x)
-                        columns[std::ptrdiff_t(x) * height + y] = row[x] & kColorBits;
-                }
+        Transpose<true>(columns, const_cast<std::uint32_t*>(rows), width, height);
     }
     static void ToRows(const std::uint32_t* columns, std::uint32_t* rows, int width, int height)
     {
-        for (int y0 = 0; y0 < height; y0 += kBlock)
-            for (int x0 = 0; x0 < width; x0 += kBlock)
-                for (int y = y0; y < std::min(height, y0 + kBlock); ++y) {
-                    std::uint32_t* row = rows + std::ptrdiff_t(height - 1 - y) * width;
-                    for (int x = x0; x < std::min(width, x0 + kBlock); ++x)
-                        row[x] = columns[std::ptrdiff_t(x) * height + y];
-                }
+        Transpose<false>(const_cast<std::uint32_t*>(columns), rows, width, height);
     }
 
     std::vector<std::uint32_t> m_fire;
@@ -280,6 +289,80 @@ ColumnCopies& TheColumnCopies()
     static ColumnCopies s_copies;
     return s_copies;
 }
+
+} // namespace
+
+namespace {
+
+// One frame's burn over the column-major copies; the centre direction, which draws a
+// second time, gets its own loop so that the common one has no test for it.
+struct BurnKernel {
+    int m_width, m_height, m_count, m_step;
+    std::uint32_t m_key;
+    const std::uint32_t* m_entries;
+    const GradientIndex* m_gradient;
+    std::uint32_t* m_fire;
+    const std::uint32_t* m_burning;
+    const Move* m_moves;
+    Divisor m_cooling, m_moveDraw, m_randomMoves, m_hundred, m_fifty;
+    const Divisor* m_byU;
+    Generator m_generator;
+
+    template <bool Centre>
+    void Run()
+    {
+        const int width = m_width, height = m_height, count = m_count;
+        const std::uint32_t key = m_key;
+        std::uint32_t* const fire = m_fire;
+        const std::uint32_t* const burning = m_burning;
+        Generator generator = m_generator;
+        const std::ptrdiff_t total = std::ptrdiff_t(width) * height;
+        // Pixel (x, y) is at x × height + y, so the visit is one pass through memory.
+        int x = 0, y = 0;
+        for (std::ptrdiff_t at = 0; at < total; ++at, ++y) {
+            if (y == height) {
+                y = 0;
+                ++x;
+            }
+            const std::uint32_t flame = fire[at];
+            int index;
+            if (flame == key) {
+                if (burning[at] == key)
+                    continue;
+                index = 0; // burning area without flame: ignite
+            } else {
+                const int found = m_gradient->Find(flame);
+                index = found >= 0 ? found + 1 + (m_step >= 1 ? generator.Draw(m_cooling) : 0) : count - 1;
+            }
+            const int r = generator.Draw(m_moveDraw);
+            int dx = m_moves[r].dx, dy = m_moves[r].dy;
+            if constexpr (Centre) {
+                if (r > 7) {
+                    const int again = generator.Draw(m_randomMoves);
+                    dx = kRandomDx[again];
+                    dy = kRandomDy[again];
+                }
+            }
+            const int qx = x + dx, qy = y + dy;
+            if (unsigned(qx) >= unsigned(width) || unsigned(qy) >= unsigned(height))
+                continue; // the neighbour lies outside: flames are cut at the edges
+            if (index >= count || index < 0)
+                continue; // cooled past the end, or no entry to pass on
+            const std::ptrdiff_t target = at + std::ptrdiff_t(dx) * height + dy;
+            if (burning[target] != key) {
+                const int u = generator.Draw(m_hundred);
+                const int v = u ? generator.Draw(m_byU[u]) : 0;
+                const int w = generator.Draw(m_fifty);
+                if (v <= w) {
+                    fire[target] = key; // put out over the burning area
+                    continue;
+                }
+            }
+            fire[target] = m_entries[index];
+        }
+        m_generator = generator;
+    }
+};
 
 } // namespace
 
@@ -325,49 +408,14 @@ void CFlame::BurnStep(int step, int direction, int strength)
     }
     const Move* moveTable = s_moves.data();
 
-    Generator generator{crt::RandState(), s_randomSeeded};
-    const std::ptrdiff_t total = std::ptrdiff_t(width) * height;
-    // Column-major: pixel (x, y) is at x × height + y, so the visit is one pass through memory.
-    int x = 0, y = 0;
-    for (std::ptrdiff_t at = 0; at < total; ++at, ++y) {
-        if (y == height) {
-            y = 0;
-            ++x;
-        }
-        const std::uint32_t flame = fire[at];
-        int index;
-        if (flame == key) {
-            if (burning[at] == key)
-                continue;
-            index = 0;
-        } else {
-            const int found = gradient.Find(flame);
-            index = found >= 0 ? found + 1 + (step >= 1 ? generator.Draw(cooling) : 0) : count - 1;
-        }
-        const int r = generator.Draw(moves);
-        int dx = moveTable[r].dx, dy = moveTable[r].dy;
-        if (centre && r > 7) {
-            const int again = generator.Draw(randomMoves);
-            dx = kRandomDx[again];
-            dy = kRandomDy[again];
-        }
-        const int qx = x + dx, qy = y + dy;
-        if (unsigned(qx) >= unsigned(width) || unsigned(qy) >= unsigned(height))
-            continue; // the neighbour lies outside: flames are cut at the edges
-        if (index >= count || index < 0)
-            continue; // cooled past the end, or no entry to pass on
-        const std::ptrdiff_t target = at + std::ptrdiff_t(dx) * height + dy;
-        if (burning[target] != key) {
-            const int u = generator.Draw(hundred);
-            const int v = u ? generator.Draw(s_byU[std::size_t(u)]) : 0;
-            const int w = generator.Draw(fifty);
-            if (v <= w) {
-                fire[target] = key; // put out over the burning area
-                continue;
-            }
-        }
-        fire[target] = entries[index];
-    }
+    BurnKernel kernel{width,    height,   count,      step,       key,         entries, &gradient, fire,
+                      burning,  moveTable, cooling, moves,      randomMoves, hundred, fifty,     s_byU.data(),
+                      {crt::RandState(), s_randomSeeded}};
+    if (centre)
+        kernel.Run<true>();
+    else
+        kernel.Run<false>();
+    Generator& generator = kernel.m_generator;
     crt::RandState() = generator.m_state;
     s_randomSeeded = generator.m_seeded;
     copies.WriteBack(m_fire);

@@ -159,8 +159,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         return TRUE;
     case WM_SETTEXT: {
-        window->m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        if (!window->IsChild() && window->m_osWindow)
+        const std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        // The frame painting sets the title at every frame; the screen hears of changes only.
+        const bool changed = text != window->m_text;
+        window->m_text = text;
+        if (changed && !window->IsChild() && window->m_osWindow)
             if (display::Backend* backend = Backend())
                 backend->SetTitle(IdOf(hwnd), window->m_text);
         return TRUE;
