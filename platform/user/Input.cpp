@@ -82,7 +82,8 @@ void OnMouseButton(HWND top, const display::Event& event, bool down)
                 Activate(modal, true);
             return;
         }
-        if (GetActiveWindow() != top)
+        // A click brings its window to the front, also when another program had it.
+        if (GetForegroundWindow() != top || GetActiveWindow() != top)
             Activate(top, true);
     }
     HWND target = MouseTarget(top, s.m_cursor);

@@ -219,6 +219,9 @@ BOOL ShowWindow(HWND hwnd, int command)
         if (display::Backend* backend = Backend(); backend && window->m_osWindow) {
             backend->SetTitle(IdOf(hwnd), window->m_text);
             backend->ShowWindow(IdOf(hwnd), true);
+            // The screen may place a window only when it is shown.
+            const POINT origin = backend->ClientOrigin(IdOf(hwnd));
+            OffsetRect(&window->m_rect, origin.x - window->m_rect.left, origin.y - window->m_rect.top);
         }
         InvalidateWindow(*window, nullptr, true, true);
         if (command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
