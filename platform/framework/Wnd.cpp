@@ -35,9 +35,26 @@ MessageScope::~MessageScope() { CWnd::s_current = m_previous; }
 
 namespace message_map_detail {
 
+// The control that scrolled may be wrapped by another class (a slider's CSliderCtrl);
+// casting that wrapper to CScrollBar would be undefined, so a CScrollBar of its own,
+// kept while the window lives, stands for the handle then.
 CScrollBar* ScrollBarFrom(LPARAM lParam)
 {
-    return static_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+    const auto hwnd = reinterpret_cast<HWND>(lParam);
+    CWnd* wrapper = CWnd::FromHandle(hwnd);
+    if (!wrapper)
+        return nullptr;
+    if (auto* bar = dynamic_cast<CScrollBar*>(wrapper))
+        return bar;
+    static std::map<HWND, std::unique_ptr<CScrollBar>> s_views;
+    for (auto it = s_views.begin(); it != s_views.end();)
+        it = IsWindow(it->first) ? std::next(it) : s_views.erase(it);
+    auto& view = s_views[hwnd];
+    if (!view) {
+        view = std::make_unique<CScrollBar>();
+        view->m_hWnd = hwnd; // not attached: the window keeps its own wrapper
+    }
+    return view.get();
 }
 
 } // namespace message_map_detail
