@@ -67,7 +67,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual bool CreateWindow(WindowId id, const WindowSpec& spec) = 0;
+    virtual bool CreateWindow(WindowId id, const WindowSpec& request) = 0;
     virtual void DestroyWindow(WindowId id) = 0;
     virtual void ShowWindow(WindowId id, bool show) = 0;
     virtual void SetTitle(WindowId id, const std::string& title) = 0;

@@ -26,18 +26,18 @@ void EnsureOsWindow(Window& top)
     display::Backend* backend = Backend();
     if (!backend || top.m_osWindow)
         return;
-    display::WindowSpec spec;
-    spec.m_title = top.m_text;
-    spec.m_x = top.m_rect.left;
-    spec.m_y = top.m_rect.top;
-    spec.m_width = std::max(1, top.Width());
-    spec.m_height = std::max(1, top.Height());
-    spec.m_resizable = (top.m_style & WS_THICKFRAME) != 0;
-    spec.m_centered = top.m_rect.left == 0 && top.m_rect.top == 0;
-    top.m_osWindow = backend->CreateWindow(IdOf(top.m_handle), spec);
+    display::WindowSpec request;
+    request.m_title = top.m_text;
+    request.m_x = top.m_rect.left;
+    request.m_y = top.m_rect.top;
+    request.m_width = std::max(1, top.Width());
+    request.m_height = std::max(1, top.Height());
+    request.m_resizable = (top.m_style & WS_THICKFRAME) != 0;
+    request.m_centered = top.m_rect.left == 0 && top.m_rect.top == 0;
+    top.m_osWindow = backend->CreateWindow(IdOf(top.m_handle), request);
     if (top.m_osWindow) {
         const POINT origin = backend->ClientOrigin(IdOf(top.m_handle));
-        top.m_rect = {origin.x, origin.y, origin.x + spec.m_width, origin.y + spec.m_height};
+        top.m_rect = {origin.x, origin.y, origin.x + request.m_width, origin.y + request.m_height};
     }
 }
 

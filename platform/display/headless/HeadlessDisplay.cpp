@@ -21,20 +21,20 @@ HeadlessDisplay& HeadlessDisplay::Install(DWORD startTick)
 
 HeadlessDisplay::~HeadlessDisplay() { SetTickSource({}); }
 
-bool HeadlessDisplay::CreateWindow(WindowId id, const WindowSpec& spec)
+bool HeadlessDisplay::CreateWindow(WindowId id, const WindowSpec& request)
 {
     OsWindow window;
-    window.m_title = spec.m_title;
-    window.m_resizable = spec.m_resizable;
-    int x = spec.m_x, y = spec.m_y;
-    if (spec.m_centered) {
+    window.m_title = request.m_title;
+    window.m_resizable = request.m_resizable;
+    int x = request.m_x, y = request.m_y;
+    if (request.m_centered) {
         // Centred, each new one a little lower and to the right, as window managers do.
-        x = std::max(0, (1920 - spec.m_width) / 2) + m_cascade;
-        y = std::max(0, (1080 - spec.m_height) / 2) + m_cascade;
+        x = std::max(0, (1920 - request.m_width) / 2) + m_cascade;
+        y = std::max(0, (1080 - request.m_height) / 2) + m_cascade;
         m_cascade = (m_cascade + 24) % 240;
     }
-    window.m_rect = {x, y, x + spec.m_width, y + spec.m_height};
-    window.m_pixels.assign(std::size_t(spec.m_width) * std::size_t(spec.m_height), 0);
+    window.m_rect = {x, y, x + request.m_width, y + request.m_height};
+    window.m_pixels.assign(std::size_t(request.m_width) * std::size_t(request.m_height), 0);
     m_windows[id] = std::move(window);
     m_order.push_back(id);
     return true;
