@@ -349,16 +349,14 @@ struct BurnKernel {
             if (index >= count || index < 0)
                 continue; // cooled past the end, or no entry to pass on
             const std::ptrdiff_t target = at + std::ptrdiff_t(dx) * height + dy;
+            std::uint32_t passed = m_entries[index];
             if (burning[target] != key) {
                 const int u = generator.Draw(m_hundred);
                 const int v = u ? generator.Draw(m_byU[u]) : 0;
                 const int w = generator.Draw(m_fifty);
-                if (v <= w) {
-                    fire[target] = key; // put out over the burning area
-                    continue;
-                }
+                passed = v <= w ? key : passed; // put out over the burning area, without a branch
             }
-            fire[target] = m_entries[index];
+            fire[target] = passed;
         }
         m_generator = generator;
     }
@@ -529,6 +527,8 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
     const std::int64_t x1 = std::min<std::int64_t>(originX + width, target.m_clip.right);
     const std::int64_t y0 = std::max<std::int64_t>(originY, target.m_clip.top);
     const std::int64_t y1 = std::min<std::int64_t>(originY + height, target.m_clip.bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return true; // nothing of the frame falls inside the clip
     const Output output = onlyFlame ? Output::FlameOnly : transparency == -1 ? Output::Overlay : Output::Blend;
     static BlendTable s_blend;
     const std::uint8_t* mix = output == Output::Blend ? s_blend.For(transparency) : nullptr;

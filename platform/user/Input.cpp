@@ -19,6 +19,7 @@ struct InputState {
     std::array<bool, 256> m_keys{};
     POINT m_cursor{0, 0};
     HWND m_lastDownWindow = nullptr;
+    int m_lastDownButton = -1;
     DWORD m_lastDownTime = 0;
     POINT m_lastDownPoint{0, 0};
     bool m_buttons[3] = {false, false, false};
@@ -75,6 +76,8 @@ void OnMouseButton(HWND top, const display::Event& event, bool down)
     s.m_buttons[index] = down;
     if (index == 2)
         return;
+    if (!down && !IsWindowEnabled(top))
+        return; // a window disabled by a modal one takes no mouse input
     if (down) {
         // A window disabled by a modal one brings that one forward instead.
         if (!IsWindowEnabled(top)) {
@@ -98,9 +101,11 @@ void OnMouseButton(HWND top, const display::Event& event, bool down)
     // for classes that ask for them.
     const DWORD now = GetTickCount();
     const bool nearby = std::abs(s.m_cursor.x - s.m_lastDownPoint.x) <= 4 && std::abs(s.m_cursor.y - s.m_lastDownPoint.y) <= 4;
-    const bool doubleClick = target == s.m_lastDownWindow && DWORD(now - s.m_lastDownTime) <= GetDoubleClickTime() &&
-                             nearby && (Find(target)->m_class->m_style & CS_DBLCLKS);
+    const bool doubleClick = target == s.m_lastDownWindow && index == s.m_lastDownButton &&
+                             DWORD(now - s.m_lastDownTime) <= GetDoubleClickTime() && nearby &&
+                             (Find(target)->m_class->m_style & CS_DBLCLKS);
     s.m_lastDownWindow = doubleClick ? nullptr : target;
+    s.m_lastDownButton = index;
     s.m_lastDownTime = now;
     s.m_lastDownPoint = s.m_cursor;
     const UINT message = index == 0 ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
@@ -312,11 +317,15 @@ HWND SetFocus(HWND hwnd)
         if (Window* topWindow = Find(top))
             topWindow->m_lastFocus = hwnd;
     }
+    // Activating the window may have moved the focus already, to this window or another.
+    HWND losing = s.m_focus;
+    if (losing == hwnd)
+        return previous;
     s.m_focus = hwnd;
-    if (previous && IsWindow(previous))
-        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (losing && IsWindow(losing))
+        SendMessageA(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && IsWindow(hwnd) && s.m_focus == hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
     return previous;
 }
 

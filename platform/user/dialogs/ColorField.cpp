@@ -1,6 +1,7 @@
 #include "platform/user/dialogs/ColorField.h"
 
 #include "platform/user/dialogs/ColorModel.h"
+#include "platform/user/dialogs/CustomWindow.h"
 
 #include <cstring>
 #include <vector>
@@ -16,14 +17,12 @@ constexpr int kCrossGap = 3;   // and leave this much of the colour free around 
 struct FieldState {
     int m_hue = 0;
     int m_sat = 0;
-    bool m_dragging = false;
+    DragState m_drag;
     // The spectrum as 0x00RRGGBB words, top row first, made again when the size changes.
     std::vector<std::uint32_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
 };
-
-FieldState* StateOf(HWND hwnd) { return reinterpret_cast<FieldState*>(GetWindowLongA(hwnd, 0)); }
 
 SIZE ClientSize(HWND hwnd)
 {
@@ -115,53 +114,27 @@ void TrackMouse(HWND hwnd, FieldState& state, LPARAM lParam)
     state.m_hue = hue;
     state.m_sat = sat;
     InvalidateRect(hwnd, nullptr, FALSE);
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), kFieldChanged),
-                 reinterpret_cast<LPARAM>(hwnd));
+    NotifyParent(hwnd, kFieldChanged);
 }
 
-LRESULT FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FieldProc(HWND hwnd, FieldState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FieldState* state = StateOf(hwnd);
-    if (message == WM_NCCREATE) {
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new FieldState));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    switch (message) {
-    case WM_NCDESTROY:
-        delete state;
-        SetWindowLongA(hwnd, 0, 0);
+    // A press and every move while it is held set the hue and saturation and send kFieldChanged.
+    if (HandleDrag(hwnd, state.m_drag, message, lParam, [&](LPARAM at) { TrackMouse(hwnd, state, at); }))
         return 0;
+    switch (message) {
     case WM_PAINT:
-        Paint(hwnd, *state);
+        Paint(hwnd, state);
         return 0;
     case WM_ERASEBKGND:
         return 1; // the spectrum covers the whole client area
-    // A press and every move while it is held set the hue and saturation and send kFieldChanged.
-    case WM_LBUTTONDOWN:
-        state->m_dragging = true;
-        SetCapture(hwnd);
-        TrackMouse(hwnd, *state, lParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (state->m_dragging)
-            TrackMouse(hwnd, *state, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->m_dragging)
-            ReleaseCapture();
-        return 0;
-    case WM_CAPTURECHANGED:
-        state->m_dragging = false;
-        return 0;
     case kFieldSetHueSat:
-        state->m_hue = ClampInt(int(wParam), 0, kHueMax);
-        state->m_sat = ClampInt(int(lParam), 0, kHlsMax);
+        state.m_hue = ClampInt(int(wParam), 0, kHueMax);
+        state.m_sat = ClampInt(int(lParam), 0, kHlsMax);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case kFieldGetHueSat:
-        return MAKELONG(WORD(state->m_hue), WORD(state->m_sat));
+        return MAKELONG(WORD(state.m_hue), WORD(state.m_sat));
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -171,13 +144,7 @@ LRESULT FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterColorFieldClass()
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, kColorFieldClass, &wc))
-        return;
-    wc.lpfnWndProc = FieldProc;
-    wc.cbWndExtra = 8;
-    wc.lpszClassName = kColorFieldClass;
-    RegisterClassA(&wc);
+    RegisterCustomWindowClass<FieldState, FieldProc>(kColorFieldClass);
 }
 
 } // namespace platform::dialogs

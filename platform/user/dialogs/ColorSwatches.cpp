@@ -1,6 +1,7 @@
 #include "platform/user/dialogs/ColorSwatches.h"
 
 #include "platform/user/ClassicStyle.h"
+#include "platform/user/dialogs/CustomWindow.h"
 
 #include <vector>
 
@@ -17,8 +18,6 @@ struct SwatchState {
     int m_selected = -1;
     bool m_focused = false;
 };
-
-SwatchState* StateOf(HWND hwnd) { return reinterpret_cast<SwatchState*>(GetWindowLongA(hwnd, 0)); }
 
 int Rows(const SwatchState& state) { return (int(state.m_colors.size()) + kSwatchColumns - 1) / kSwatchColumns; }
 
@@ -60,12 +59,6 @@ void Select(HWND hwnd, SwatchState& state, int index)
     InvalidateCell(hwnd, state, state.m_selected);
     state.m_selected = index;
     InvalidateCell(hwnd, state, index);
-}
-
-void Notify(HWND hwnd)
-{
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), kSwatchSelected),
-                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 // A swatch: the colour in a sunken well, three pixels in from its cell; the selected
@@ -120,71 +113,60 @@ void OnArrow(HWND hwnd, SwatchState& state, int key)
         }
     }
     Select(hwnd, state, index);
-    Notify(hwnd);
+    NotifyParent(hwnd, kSwatchSelected);
 }
 
-LRESULT SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT SwatchProc(HWND hwnd, SwatchState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    SwatchState* state = StateOf(hwnd);
-    if (message == WM_NCCREATE) {
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new SwatchState));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        delete state;
-        SetWindowLongA(hwnd, 0, 0);
-        return 0;
     case WM_PAINT:
-        Paint(hwnd, *state);
+        Paint(hwnd, state);
         return 0;
     // Arrows move the selection; the dialog keeps Tab, Enter and Escape.
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        state->m_focused = message == WM_SETFOCUS;
-        InvalidateCell(hwnd, *state, std::max(0, state->m_selected));
+        state.m_focused = message == WM_SETFOCUS;
+        InvalidateCell(hwnd, state, std::max(0, state.m_selected));
         return 0;
     // Selects the swatch under the mouse and sends kSwatchSelected.
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
-        const int index = IndexAt(hwnd, *state, {LONG(SHORT(LOWORD(lParam))), LONG(SHORT(HIWORD(lParam)))});
+        const int index = IndexAt(hwnd, state, {LONG(SHORT(LOWORD(lParam))), LONG(SHORT(HIWORD(lParam)))});
         if (index >= 0) {
-            Select(hwnd, *state, index);
-            Notify(hwnd);
+            Select(hwnd, state, index);
+            NotifyParent(hwnd, kSwatchSelected);
         }
         return 0;
     }
     case WM_KEYDOWN:
-        OnArrow(hwnd, *state, int(wParam));
+        OnArrow(hwnd, state, int(wParam));
         return 0;
     case kSwatchSetColors: {
         const auto* colors = reinterpret_cast<const COLORREF*>(lParam);
         const int count = colors ? std::min(int(wParam), kMaxSwatches) : 0;
-        state->m_colors.assign(colors, colors + count);
-        for (COLORREF& color : state->m_colors)
+        state.m_colors.assign(colors, colors + count);
+        for (COLORREF& color : state.m_colors)
             color &= 0x00FFFFFF; // the caller's array may carry anything in the top byte
-        if (state->m_selected >= count)
-            state->m_selected = -1;
+        if (state.m_selected >= count)
+            state.m_selected = -1;
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
     case kSwatchSetColor:
-        if (IsIndex(*state, wParam)) {
-            state->m_colors[wParam] = COLORREF(lParam) & 0x00FFFFFF;
-            InvalidateCell(hwnd, *state, int(wParam));
+        if (IsIndex(state, wParam)) {
+            state.m_colors[wParam] = COLORREF(lParam) & 0x00FFFFFF;
+            InvalidateCell(hwnd, state, int(wParam));
         }
         return 0;
     case kSwatchGetColor:
-        return IsIndex(*state, wParam) ? LRESULT(state->m_colors[wParam]) : LRESULT(CLR_INVALID);
+        return IsIndex(state, wParam) ? LRESULT(state.m_colors[wParam]) : LRESULT(CLR_INVALID);
     case kSwatchSetSel:
-        Select(hwnd, *state, IsIndex(*state, wParam) ? int(wParam) : -1);
+        Select(hwnd, state, IsIndex(state, wParam) ? int(wParam) : -1);
         return 0;
     case kSwatchGetSel:
-        return state->m_selected;
+        return state.m_selected;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -194,14 +176,8 @@ LRESULT SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterColorSwatchesClass()
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, kColorSwatchesClass, &wc))
-        return;
-    wc.lpfnWndProc = SwatchProc;
-    wc.cbWndExtra = 8;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-    wc.lpszClassName = kColorSwatchesClass;
-    RegisterClassA(&wc);
+    const auto face = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
+    RegisterCustomWindowClass<SwatchState, SwatchProc>(kColorSwatchesClass, face);
 }
 
 } // namespace platform::dialogs

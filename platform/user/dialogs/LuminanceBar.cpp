@@ -2,6 +2,7 @@
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/dialogs/ColorModel.h"
+#include "platform/user/dialogs/CustomWindow.h"
 
 namespace platform::dialogs {
 
@@ -13,10 +14,8 @@ constexpr int kArrowHalfHeight = 4;
 
 struct BarState {
     Hls m_hls;
-    bool m_dragging = false;
+    DragState m_drag;
 };
-
-BarState* StateOf(HWND hwnd) { return reinterpret_cast<BarState*>(GetWindowLongA(hwnd, 0)); }
 
 // The bar's colours inside its sunken edge, left of the arrow's room.
 RECT Inside(HWND hwnd)
@@ -74,57 +73,31 @@ void TrackMouse(HWND hwnd, BarState& state, LPARAM lParam)
         return;
     state.m_hls.m_lum = lum;
     InvalidateRect(hwnd, nullptr, FALSE);
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), kLumChanged),
-                 reinterpret_cast<LPARAM>(hwnd));
+    NotifyParent(hwnd, kLumChanged);
 }
 
-LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT BarProc(HWND hwnd, BarState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    BarState* state = StateOf(hwnd);
-    if (message == WM_NCCREATE) {
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new BarState));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    switch (message) {
-    case WM_NCDESTROY:
-        delete state;
-        SetWindowLongA(hwnd, 0, 0);
+    // A press and every move while it is held set the luminance and send kLumChanged.
+    if (HandleDrag(hwnd, state.m_drag, message, lParam, [&](LPARAM at) { TrackMouse(hwnd, state, at); }))
         return 0;
+    switch (message) {
     case WM_PAINT:
-        Paint(hwnd, *state);
+        Paint(hwnd, state);
         return 0;
     case WM_ERASEBKGND:
         return 1; // the paint covers the whole client area
-    // A press and every move while it is held set the luminance and send kLumChanged.
-    case WM_LBUTTONDOWN:
-        state->m_dragging = true;
-        SetCapture(hwnd);
-        TrackMouse(hwnd, *state, lParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (state->m_dragging)
-            TrackMouse(hwnd, *state, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->m_dragging)
-            ReleaseCapture();
-        return 0;
-    case WM_CAPTURECHANGED:
-        state->m_dragging = false;
-        return 0;
     case kLumSetHls: {
         const Hls hls{ClampInt(LOWORD(wParam), 0, kHueMax), ClampInt(HIWORD(wParam), 0, kHlsMax),
                       ClampInt(int(lParam), 0, kHlsMax)};
-        if (!(hls == state->m_hls)) {
-            state->m_hls = hls;
+        if (!(hls == state.m_hls)) {
+            state.m_hls = hls;
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
     }
     case kLumGetLum:
-        return state->m_hls.m_lum;
+        return state.m_hls.m_lum;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -134,13 +107,7 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterLuminanceBarClass()
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, kLuminanceBarClass, &wc))
-        return;
-    wc.lpfnWndProc = BarProc;
-    wc.cbWndExtra = 8;
-    wc.lpszClassName = kLuminanceBarClass;
-    RegisterClassA(&wc);
+    RegisterCustomWindowClass<BarState, BarProc>(kLuminanceBarClass);
 }
 
 } // namespace platform::dialogs
