@@ -57,13 +57,18 @@ void PumpBackend(bool wait, std::optional<DWORD> deadline)
     DispatchBackendEvents(events);
 }
 
-std::optional<DWORD> NextDeadline()
+// The earliest due time of a timer the caller's filter lets through: a due timer it holds
+// back must not make the wait return at once, over and over.
+std::optional<DWORD> NextDeadline(HWND hwnd, UINT low, UINT high)
 {
     std::optional<DWORD> deadline;
     const DWORD now = GetTickCount();
-    for (const Timer& timer : TheQueue().m_timers)
+    for (const Timer& timer : TheQueue().m_timers) {
+        if (!Matches(MSG{timer.m_window, WM_TIMER, timer.m_id, 0, now, {0, 0}}, hwnd, low, high))
+            continue;
         if (!deadline || std::int32_t(timer.m_due - now) < std::int32_t(*deadline - now))
             deadline = timer.m_due;
+    }
     return deadline;
 }
 
@@ -113,7 +118,7 @@ bool NextMessage(MSG& msg, HWND hwnd, UINT low, UINT high, bool remove, bool wai
         }
         if (!wait)
             return false;
-        PumpBackend(true, NextDeadline());
+        PumpBackend(true, NextDeadline(hwnd, low, high));
     }
 }
 
