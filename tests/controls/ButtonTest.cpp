@@ -1,3 +1,4 @@
+#include "tests/controls/HeardCommands.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>
@@ -8,35 +9,6 @@
 #include <vector>
 
 namespace {
-
-// What the parent dialog hears: WM_COMMAND (id, code, control) and clicks that reach it.
-struct Heard {
-    UINT message;
-    int id;
-    WORD code;
-    HWND from;
-    bool operator==(const Heard&) const = default;
-};
-std::vector<Heard> s_heard;
-
-std::string Describe(const std::vector<Heard>& list)
-{
-    std::ostringstream out;
-    for (const Heard& h : list)
-        out << (h.message == WM_COMMAND ? "WM_COMMAND(" : "WM_LBUTTONDOWN(") << h.id << ", code " << h.code << ") ";
-    return list.empty() ? "(nothing)" : out.str();
-}
-
-LONG_PTR RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND) {
-        s_heard.push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
-        return TRUE;
-    }
-    if (message == WM_LBUTTONDOWN)
-        s_heard.push_back({message, 0, 0, nullptr});
-    return FALSE; // WM_INITDIALOG: no initial focus
-}
 
 DialogItemTemplate Button(int id, DWORD style, short x, short y, short cx, short cy, const char* text)
 {

@@ -1,5 +1,7 @@
 #include "platform/user/controls/Button.h"
 
+#include "platform/user/WindowState.h"
+
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/controls/Controls.h"
 
@@ -30,7 +32,7 @@ constexpr int kRadioSize = 12;
 constexpr int kMarkGap = 4;       // between the box or dot and its caption
 constexpr int kGroupCaptionX = 8; // where a group box's caption starts
 
-ButtonState* StateOf(HWND hwnd) { return reinterpret_cast<ButtonState*>(GetWindowLongA(hwnd, 0)); }
+ButtonState* StateOf(HWND hwnd) { return user::StateOf<ButtonState>(hwnd); }
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 Kind KindOf(DWORD style)
@@ -372,24 +374,12 @@ LRESULT OnFocus(HWND hwnd, ButtonState& state, bool gained)
 
 } // namespace
 
-LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT ButtonProc(HWND hwnd, ButtonState& windowState, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ButtonState* state = StateOf(hwnd);
-    if (message == WM_NCCREATE) {
-        state = new (std::nothrow) ButtonState;
-        if (!state)
-            return FALSE;
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    ButtonState* state = &windowState;
     const bool groupBox = KindOf(StyleOf(hwnd)) == Kind::GroupBox;
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongA(hwnd, 0, 0);
-        delete state;
-        return 0;
     case WM_ERASEBKGND: return 1; // painting covers the button; a group box keeps its interior
     case WM_PAINT: Paint(hwnd, *state); return 0;
     case WM_NCHITTEST: return groupBox ? HTTRANSPARENT : HTCLIENT; // clicks on a group box reach what is inside
@@ -441,14 +431,7 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterButtonClass()
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, WC_BUTTON, &wc))
-        return;
-    wc.style = CS_DBLCLKS; // for BN_DOUBLECLICKED; other buttons take a double click as a press
-    wc.lpfnWndProc = ButtonWindowProc;
-    wc.cbWndExtra = sizeof(ButtonState*);
-    wc.lpszClassName = WC_BUTTON;
-    RegisterClassA(&wc);
+    user::RegisterStateWindowClass<ButtonState, ButtonProc>(WC_BUTTON, CS_DBLCLKS); // for BN_DOUBLECLICKED; other buttons take a double click as a press
 }
 
 } // namespace platform::controls

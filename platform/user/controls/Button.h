@@ -6,6 +6,6 @@
 
 namespace platform::controls {
 
-LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registered as WC_BUTTON by RegisterButtonClass (Controls.h).
 
 } // namespace platform::controls

@@ -1,5 +1,7 @@
 #include "platform/user/controls/Static.h"
 
+#include "platform/user/WindowState.h"
+
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/controls/Controls.h"
 
@@ -16,7 +18,6 @@ struct StaticState {
     HFONT m_font = nullptr;
 };
 
-StaticState* StateOf(HWND hwnd) { return reinterpret_cast<StaticState*>(GetWindowLongA(hwnd, 0)); }
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 std::string TextOf(HWND hwnd)
@@ -97,24 +98,12 @@ void Paint(HWND hwnd, const StaticState& state)
 
 } // namespace
 
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT StaticProc(HWND hwnd, StaticState& windowState, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    StaticState* state = StateOf(hwnd);
-    if (message == WM_NCCREATE) {
-        state = new (std::nothrow) StaticState;
-        if (!state)
-            return FALSE;
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    StaticState* state = &windowState;
     const bool notify = (StyleOf(hwnd) & SS_NOTIFY) != 0;
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongA(hwnd, 0, 0);
-        delete state;
-        return 0;
     case WM_ERASEBKGND: return 1; // painting covers the whole control
     case WM_PAINT: Paint(hwnd, *state); return 0;
     case WM_NCHITTEST: return notify ? HTCLIENT : HTTRANSPARENT; // a plain static lets clicks through
@@ -146,14 +135,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterStaticClass()
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, WC_STATIC, &wc))
-        return;
-    wc.style = CS_DBLCLKS; // for STN_DBLCLK
-    wc.lpfnWndProc = StaticWindowProc;
-    wc.cbWndExtra = sizeof(StaticState*);
-    wc.lpszClassName = WC_STATIC;
-    RegisterClassA(&wc);
+    user::RegisterStateWindowClass<StaticState, StaticProc>(WC_STATIC, CS_DBLCLKS); // for STN_DBLCLK
 }
 
 } // namespace platform::controls

@@ -6,6 +6,6 @@
 
 namespace platform::controls {
 
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registered as WC_STATIC by RegisterStaticClass (Controls.h).
 
 } // namespace platform::controls

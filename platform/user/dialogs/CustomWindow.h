@@ -1,52 +1,19 @@
 #pragma once
-// What the colour dialog's own windows share: a state object per window, kept in the
-// extra window words, and the press-and-drag handling of the field and the luminance bar.
+// What the colour dialog's own windows share: a state object per window, and the
+// press-and-drag handling of the field and the luminance bar.
 
 #include "platform/user/User.h"
+#include "platform/user/WindowState.h"
 
 namespace platform::dialogs {
 
-// The window procedure of a class registered below: makes a State in WM_NCCREATE, frees it in
-// WM_NCDESTROY, and hands every message in between to Handle. Not in GWL_USERDATA, which
-// the program keeps for itself.
-template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
-LRESULT CustomWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new State));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    auto* state = reinterpret_cast<State*>(GetWindowLongA(hwnd, 0));
-    if (!state)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongA(hwnd, 0, 0);
-        delete state;
-        return 0;
-    }
-    return Handle(hwnd, *state, message, wParam, lParam);
-}
+using user::NotifyParent;
 
-// Registers the class once, with room in its extra window words for the state pointer; a
-// second call finds it registered and leaves it as it is.
+// The colour dialog's windows: a state per window (see WindowState.h).
 template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
 void RegisterCustomWindowClass(const char* name, HBRUSH background = nullptr)
 {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, name, &wc))
-        return;
-    wc.lpfnWndProc = CustomWindowProc<State, Handle>;
-    wc.cbWndExtra = sizeof(State*);
-    wc.hbrBackground = background;
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-}
-
-// Sends the parent WM_COMMAND with the window's id and the notification code.
-inline void NotifyParent(HWND hwnd, WORD code)
-{
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
+    user::RegisterStateWindowClass<State, Handle>(name, 0, background);
 }
 
 struct DragState {
