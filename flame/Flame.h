@@ -32,6 +32,7 @@ public:
 private:
     void ApplyMask();
     void BurnStep(int step, int direction, int strength);
+    void BurnDirect(int step, int direction, int strength);
     bool DrawOverlay(HDC memory, HDC hdc, int left, int top);
     bool DrawBlend(HDC hdc, int left, int top, int transparency);
     bool ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int transparency);
