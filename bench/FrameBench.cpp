@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -128,6 +129,9 @@ void DrawFloor(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.counters["draws"] = double(divisors.size());
+    state.counters["moves"] = double(std::count(divisors.begin(), divisors.end(), 38u));
+    state.counters["cools"] = double(std::count(divisors.begin(), divisors.end(), 5u));
+    state.counters["putouts"] = double(std::count(divisors.begin(), divisors.end(), 101u));
     state.SetItemsProcessed(state.iterations() * width * height);
 }
 

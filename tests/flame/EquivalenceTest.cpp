@@ -5,7 +5,10 @@
 #include "tests/oracle/ReferenceFrame.h"
 #include "tests/support/TestSupport.h"
 
+#include "flame/BurnMap.h"
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,9 @@ protected:
         GdiTest::TearDown();
     }
 
-    void Run(const Case& c, const std::string& name)
+    // `between`, if given, changes both models alike before each frame.
+    void Run(const Case& c, const std::string& name,
+             const std::function<void(CFlame&, int frame)>& between = nullptr)
     {
         SCOPED_TRACE(name);
         const std::string picture = m_dir + "/" + name + ".bmp";
@@ -103,6 +108,10 @@ protected:
                 // A gradient rebuilt mid-flame: some flame colours are then in no entry.
                 for (CFlame* flame : {&oracle, &fast})
                     flame->m_gradient.Build(0x0000C0FF, 0x00000080, flame->m_keyColor, c.count + 3, c.split / 2);
+            }
+            if (between) {
+                between(oracle, frame);
+                between(fast, frame);
             }
             const ProcessState before = ProcessState::Now();
             const bool expected = reference::DrawFrame(oracle, c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
@@ -169,4 +178,47 @@ TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
         Case c{640, 480, index % 2 == 1, 1, 30, 4, 80, 40, mode.onlyFlame, mode.transparency, 42u + std::uint32_t(index), 6};
         Run(c, "full" + std::to_string(index++));
     }
+}
+
+TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
+{
+    // The fast step keeps what it knows of the fire buffer and the gradient from frame to
+    // frame; whatever else changes them in between must show in the next frame.
+    const auto poke = [](CFlame& flame, int frame) {
+        const int w = flame.m_fire.m_width, h = flame.m_fire.m_height;
+        if (frame % 7 == 3) { // pixels of a gradient colour, of no entry's colour, and emptied
+            flame.m_fire.SetPixelUnchecked(frame % w, (frame * 3) % h, flame.m_gradient.m_colors[2]);
+            flame.m_fire.SetPixelUnchecked((frame * 5) % w, frame % h, 0x00ABCDEF);
+            flame.m_fire.SetPixelUnchecked((frame * 2) % w, (frame * 7) % h, flame.m_keyColor);
+        }
+        if (frame == 12) // an entry changed in place, and a repeated one: the first wins
+            flame.m_gradient.m_colors[1] = flame.m_gradient.m_colors[0];
+        if (frame == 20)
+            flame.m_gradient.m_colors[flame.m_gradient.m_count - 1] = 0x00FEDCBA;
+    };
+    for (int direction : {1, 4, 7}) {
+        Case c{23, 19, direction == 4, direction, 30, 4, 40, 20, false, 50, 77u + std::uint32_t(direction), 30};
+        Run(c, "poked" + std::to_string(direction), poke);
+    }
+}
+
+TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
+{
+    flame::s_refuseBurnMap = true;
+    for (int direction : {1, 4, 9}) {
+        Case c{21, 16, direction == 1, direction, 30, 3, 30, 15, direction == 9, -1, 5u + std::uint32_t(direction), 25};
+        Run(c, "direct" + std::to_string(direction));
+    }
+    flame::s_refuseBurnMap = false;
+}
+
+TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
+{
+    // Positions past 2^15 - 3 do not fit a narrow cell: the wide cells take over.
+    Case c{19, 13, true, 7, 30, 10, 40000, 39990, false, -1, 9u, 12};
+    Run(c, "wide", [](CFlame& flame, int frame) {
+        if (frame == 0) // flame that starts far down the gradient, so positions past 2^15 occur
+            for (int x = 0; x < flame.m_fire.m_width; x += 2)
+                flame.m_fire.SetPixelUnchecked(x, 5, flame.m_gradient.m_colors[33000 + x]);
+    });
 }

@@ -1,0 +1,144 @@
+#include "flame/BurnMap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace flame {
+
+bool s_refuseBurnMap = false;
+
+bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
+{
+    const std::size_t count = std::size_t(std::max(0, gradient.m_count));
+    if (m_valid && key == m_key && count == m_source.size() &&
+        std::equal(m_source.begin(), m_source.end(), gradient.m_colors))
+        return false;
+    m_valid = true;
+    m_key = key;
+    m_source.assign(gradient.m_colors, gradient.m_colors + count);
+    m_words.resize(count);
+    std::size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    m_mask = std::uint32_t(slots - 1);
+    m_keys.assign(slots, kEmpty);
+    m_values.assign(slots, -1);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_words[i] = WordOf(m_source[i]);
+        std::uint32_t slot = Hash(m_words[i]);
+        while (m_keys[slot] != kEmpty && m_keys[slot] != m_words[i])
+            slot = (slot + 1) & m_mask;
+        if (m_keys[slot] == kEmpty) { // a repeated colour keeps its first entry
+            m_keys[slot] = m_words[i];
+            m_values[slot] = int(i);
+        }
+    }
+    // What a cell holds once an entry is written there.
+    m_narrowCodes.assign(count, 0);
+    m_wideCodes.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool empty = m_words[i] == key;
+        const int first = Find(m_words[i]);
+        m_narrowCodes[i] = empty ? Cells<std::uint16_t>::kEmpty : std::uint16_t(first);
+        m_wideCodes[i] = empty ? Cells<std::uint32_t>::kEmpty : std::uint32_t(first);
+    }
+    return true;
+}
+
+void BurnMap::Release()
+{
+    m_shadow.reset();
+    m_around.reset();
+    m_narrowCells.reset();
+    m_wideCells.reset();
+    m_pixels = 0;
+    m_fire = nullptr;
+}
+
+// Surfaces store rows bottom-up: row y is stored row height - 1 - y. The map is
+// column-major, so blocks of rows and columns go through the cache together.
+template <typename Cell>
+void BurnMap::Make(Cell* cells, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key)
+{
+    using C = Cells<Cell>;
+    constexpr int kBlock = 16;
+    const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
+    const auto* fire = reinterpret_cast<const std::uint32_t*>(flame.m_fire.m_bits);
+    const auto* burning = reinterpret_cast<const std::uint32_t*>(flame.m_burning.m_bits);
+    for (int y0 = 0; y0 < height; y0 += kBlock) {
+        const int y1 = std::min(height, y0 + kBlock);
+        for (int x0 = 0; x0 < width; x0 += kBlock) {
+            const int x1 = std::min(width, x0 + kBlock);
+            for (int y = y0; y < y1; ++y) {
+                const std::ptrdiff_t row = std::ptrdiff_t(height - 1 - y) * width;
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t flameWord = fire[row + x] & kColorBits;
+                    Cell kind = C::kEmpty;
+                    if (flameWord != key) {
+                        const int found = gradient.Find(flameWord);
+                        kind = found >= 0 ? Cell(found) : C::kStranger;
+                    }
+                    const bool burns = (burning[row + x] & kColorBits) != key;
+                    cells[std::ptrdiff_t(x) * height + y] = Cell(kind | (burns ? C::kBurning : 0));
+                }
+            }
+        }
+    }
+    std::uint32_t* around = m_around.get();
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t near = 0;
+            for (int k = 0; k <= kSelf; ++k) {
+                const int qx = x + kDx[k], qy = y + kDy[k];
+                if (qx < 0 || qy < 0 || qx >= width || qy >= height)
+                    continue;
+                near |= 1u << (kInsideBit + k);
+                if (cells[std::ptrdiff_t(qx) * height + qy] & C::kBurning)
+                    near |= 1u << (kBurningBit + k);
+            }
+            around[std::ptrdiff_t(x) * height + y] = near;
+        }
+}
+
+bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide)
+{
+    const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    const std::uint32_t key = WordOf(flame.m_keyColor);
+    if (pixels != m_pixels || wide != m_wide) {
+        Release();
+        if (s_refuseBurnMap)
+            return false;
+        m_shadow.reset(new (std::nothrow) std::uint32_t[pixels]);
+        m_around.reset(new (std::nothrow) std::uint32_t[pixels]);
+        if (wide)
+            m_wideCells.reset(new (std::nothrow) std::uint32_t[pixels]);
+        else
+            m_narrowCells.reset(new (std::nothrow) std::uint16_t[pixels]);
+        if (!m_shadow || !m_around || (!m_wideCells && !m_narrowCells)) {
+            Release();
+            return false;
+        }
+        m_pixels = pixels;
+        m_wide = wide;
+    }
+    const bool same = !gradientChanged && m_fire == flame.m_fire.m_hBitmap &&
+                      m_burning == flame.m_burning.m_hBitmap && m_width == width && m_height == height &&
+                      m_key == key && std::memcmp(m_shadow.get(), flame.m_fire.m_bits, pixels * 4) == 0;
+    if (same)
+        return true;
+    std::memcpy(m_shadow.get(), flame.m_fire.m_bits, pixels * 4);
+    if (wide)
+        Make(m_wideCells.get(), flame, gradient, key);
+    else
+        Make(m_narrowCells.get(), flame, gradient, key);
+    m_fire = flame.m_fire.m_hBitmap;
+    m_burning = flame.m_burning.m_hBitmap;
+    m_width = width;
+    m_height = height;
+    m_key = key;
+    return true;
+}
+
+} // namespace flame

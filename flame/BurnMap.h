@@ -1,0 +1,127 @@
+#pragma once
+// What the burn step keeps between frames: the first gradient entry of each colour, and a
+// column-major map of the picture that says what each pixel is to the burn step, made
+// from the fire buffer, the burning surface, the key colour and the gradient, and made
+// again whenever one of them is not what it was made from.
+
+#include "flame/Flame.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace flame {
+
+// A COLORREF as the word a surface stores (blue in the low byte).
+inline std::uint32_t WordOf(COLORREF color)
+{
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+
+// What a cell holds: the gradient position of the pixel's colour (its first entry), or
+// one of the two marks below; the top bit says the pixel lies on the burning area. Narrow
+// cells (16 bits) serve gradients of up to kMostEntries entries, wide ones the rest.
+template <typename Cell>
+struct Cells {
+    static constexpr Cell kBurning = Cell(Cell(1) << (sizeof(Cell) * 8 - 1));
+    static constexpr Cell kEmpty = Cell(kBurning - 1);
+    static constexpr Cell kStranger = Cell(kEmpty - 1); // a flame colour in no entry
+    static constexpr std::int64_t kMostEntries = kStranger;
+};
+
+// The neighbours, numbered as the random moves by the number drawn; 8 is the pixel itself,
+// where a directed draw of an unknown direction leaves the point.
+constexpr int kDx[9] = {0, -1, 1, -1, 0, 1, -1, 1, 0};
+constexpr int kDy[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
+constexpr int kSelf = 8;
+
+// Bits of a pixel's neighbourhood word: neighbour k inside the picture, and inside and on
+// the burning area.
+constexpr int kInsideBit = 0;
+constexpr int kBurningBit = 16;
+
+// First gradient entry of each colour, kept until the gradient's content changes.
+class GradientIndex {
+public:
+    // True when the gradient or the key colour differs from the one last seen.
+    bool Update(const CGradient& gradient, std::uint32_t key);
+    // The first entry of a pixel word, or -1.
+    int Find(std::uint32_t word) const
+    {
+        for (std::uint32_t slot = Hash(word);; slot = (slot + 1) & m_mask) {
+            if (m_keys[slot] == word)
+                return m_values[slot];
+            if (m_keys[slot] == kEmpty)
+                return -1;
+        }
+    }
+    // The entries as pixel words.
+    const std::uint32_t* Words() const { return m_words.data(); }
+    // The cell of each entry: the first entry of its colour, or empty for the key colour.
+    template <typename Cell>
+    const Cell* Codes() const
+    {
+        if constexpr (sizeof(Cell) == 2)
+            return m_narrowCodes.data();
+        else
+            return m_wideCodes.data();
+    }
+    int Count() const { return int(m_words.size()); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF; // no pixel word has its top byte set
+    std::uint32_t Hash(std::uint32_t word) const { return (word * 2654435761u >> 8) & m_mask; }
+
+    bool m_valid = false;
+    std::uint32_t m_key = 0;
+    std::vector<COLORREF> m_source;
+    std::vector<std::uint32_t> m_words;
+    std::vector<std::uint16_t> m_narrowCodes;
+    std::vector<std::uint32_t> m_wideCodes;
+    std::vector<std::uint32_t> m_keys;
+    std::vector<int> m_values;
+    std::uint32_t m_mask = 0;
+};
+
+// The map of cells, each pixel's neighbourhood word, and the copy of the fire buffer they
+// were made from; the burn step writes the cells and the copy, and hands the copy on.
+class BurnMap {
+public:
+    // Makes the map again unless it still describes these surfaces and this gradient.
+    // False when its memory cannot be had.
+    bool Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide);
+    template <typename Cell>
+    Cell* CellsOf()
+    {
+        if constexpr (sizeof(Cell) == 2)
+            return m_narrowCells.get();
+        else
+            return m_wideCells.get();
+    }
+    const std::uint32_t* Around() const { return m_around.get(); }
+    std::uint32_t* Shadow() { return m_shadow.get(); }
+
+private:
+    void Release();
+    template <typename Cell>
+    void Make(Cell* cells, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
+
+    std::unique_ptr<std::uint32_t[]> m_shadow;
+    std::unique_ptr<std::uint32_t[]> m_around;
+    std::unique_ptr<std::uint16_t[]> m_narrowCells;
+    std::unique_ptr<std::uint32_t[]> m_wideCells;
+    std::size_t m_pixels = 0;
+    bool m_wide = false;
+    HBITMAP m_fire = nullptr;
+    HBITMAP m_burning = nullptr;
+    int m_width = 0, m_height = 0;
+    std::uint32_t m_key = 0;
+};
+
+// Test hook: while set, the map's memory cannot be had, as when memory runs out, and the
+// burn step works straight on the surfaces.
+extern bool s_refuseBurnMap;
+
+} // namespace flame
