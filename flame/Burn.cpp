@@ -124,6 +124,7 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
     const int width = f.m_width, height = f.m_height;
     const unsigned count = unsigned(f.m_count);
     const Cell* codes = static_cast<const Cell*>(f.m_codes);
+    const int coolsAtAll = f.m_cools;
     // The read position is kept here, in registers, and handed back to the batch for refills.
     const std::uint16_t* values = draws.Values();
     const std::uint16_t* neighbours = draws.Neighbours();
@@ -142,14 +143,9 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
         const Cell cell = cells[at];
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
-        const Cell kind = Cell(cell & ~C::kBurning);
-        const bool ignites = kind == C::kEmpty; // burning area without flame
-        const bool stranger = kind == C::kStranger;
-        // Without branches: which of the three a pixel is changes at random from frame to frame.
-        const int flames = int(!ignites) & int(!stranger);
-        const int cools = int(f.m_cools) & flames;
-        const int cooled = int(kind) + 1 + (int(f.m_cooling.Of(values[taken])) & -cools);
-        const int index = (cooled & -flames) | ((f.m_count - 1) & -int(stranger));
+        // A settled pixel passes its own position on; a flame cools by 1 + RandomUpTo(step).
+        const int cools = int(((cell >> C::kSettledShift) & 1) ^ 1) & coolsAtAll;
+        const int index = int(cell & C::kPosition) + (int(f.m_cooling.Of(values[taken])) & -cools);
         std::uint32_t neighbour = neighbours[taken + cools];
         int first = cools + 1;
         if constexpr (Centre) {
@@ -172,7 +168,14 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
             // u mod 1 = 0, without a draw, when u is 0.
             const std::uint32_t u = f.m_hundred.Of(values[taken + first]);
             const std::uint32_t v = f.m_byU[u].Of(values[taken + first + 1]);
-            first += u != 0 ? 2 : 1;
+            // A branch, not arithmetic: u is 0 once in 101 draws, and the next pixel's draws
+            // need not wait for u to be known.
+            int vDraws = 1;
+            if (u == 0) [[unlikely]] {
+                vDraws = 0;
+                asm volatile("" : "+r"(vDraws)); // keeps the compiler from making this arithmetic
+            }
+            first += 1 + vDraws;
             const std::uint32_t w = f.m_fifty.Of(values[taken + first++]);
             const bool putOut = v <= w;
             code = putOut ? C::kEmpty : code;

@@ -20,15 +20,20 @@ inline std::uint32_t WordOf(COLORREF color)
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
-// What a cell holds: the gradient position of the pixel's colour (its first entry), or
-// one of the two marks below; the top bit says the pixel lies on the burning area. Narrow
-// cells (16 bits) serve gradients of up to kMostEntries entries, wide ones the rest.
+// What a cell holds, so that the burn step reads a pixel's gradient position off it: a
+// flame of a colour whose first entry is i holds i + 1 and cools on from there; a pixel
+// that does not cool is "settled" and holds the position it passes on: 0 when empty (it
+// ignites if it burns), the last entry for a colour in no entry. The top bit says the pixel
+// lies on the burning area. Narrow cells (16 bits) serve gradients of up to kMostEntries
+// entries, wide ones the rest.
 template <typename Cell>
 struct Cells {
     static constexpr Cell kBurning = Cell(Cell(1) << (sizeof(Cell) * 8 - 1));
-    static constexpr Cell kEmpty = Cell(kBurning - 1);
-    static constexpr Cell kStranger = Cell(kEmpty - 1); // a flame colour in no entry
-    static constexpr std::int64_t kMostEntries = kStranger;
+    static constexpr int kSettledShift = sizeof(Cell) * 8 - 2;
+    static constexpr Cell kSettled = Cell(Cell(1) << kSettledShift);
+    static constexpr Cell kPosition = Cell(kSettled - 1);
+    static constexpr Cell kEmpty = kSettled;
+    static constexpr std::int64_t kMostEntries = std::int64_t(kPosition) - 1;
 };
 
 // The neighbours, numbered as the random moves by the number drawn; 8 is the pixel itself,
@@ -59,7 +64,8 @@ public:
     }
     // The entries as pixel words.
     const std::uint32_t* Words() const { return m_words.data(); }
-    // The cell of each entry: the first entry of its colour, or empty for the key colour.
+    // The cell of each entry: a flame of the first entry of its colour, or empty for the
+    // key colour.
     template <typename Cell>
     const Cell* Codes() const
     {

@@ -9,7 +9,9 @@ namespace flame {
 namespace {
 
 constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
-constexpr int kLanes = 8;
+// States worked out at once: each from the one kLanes before it, so that several vectors of
+// them are under way together instead of each waiting for the multiply of the last.
+constexpr int kLanes = 32;
 
 } // namespace
 
@@ -62,19 +64,19 @@ struct Lanes {
     std::uint16_t *values, *neighbour;
 };
 
-// Works out states [from + 8, to) from the eight before them, and the draws of states
+// Works out states [from + kLanes, to) from the ones kLanes before them, and the draws of states
 // [from, to). Written for the compiler to run many lanes at once.
 [[gnu::always_inline]] inline void Fill(const Lanes& lanes, std::ptrdiff_t from, std::ptrdiff_t to,
                                         const DrawPlan& plan)
 {
-    std::uint32_t a8 = 1, c8 = 0;
+    std::uint32_t aLanes = 1, cLanes = 0;
     for (int i = 0; i < kLanes; ++i) {
-        c8 = c8 * kMultiplier + kIncrement;
-        a8 *= kMultiplier;
+        cLanes = cLanes * kMultiplier + kIncrement;
+        aLanes *= kMultiplier;
     }
     std::uint32_t* states = lanes.states;
     for (std::ptrdiff_t i = from + kLanes; i < to; ++i)
-        states[i] = states[i - kLanes] * a8 + c8;
+        states[i] = states[i - kLanes] * aLanes + cLanes;
     const LaneDivisor move = plan.m_move;
     const std::uint16_t even = plan.m_evenNeighbour, odd = plan.m_oddNeighbour;
     for (std::ptrdiff_t i = from; i < to; ++i) {
@@ -114,7 +116,7 @@ void DrawBatch::Refill()
     keep(m_states);
     keep(m_values);
     keep(m_neighbour);
-    // The first eight come one by one; the rest eight at a time.
+    // The first kLanes come one by one, the rest from them.
     const std::ptrdiff_t end = std::ptrdiff_t(m_room);
     std::uint32_t previous = kept ? m_states[kept - 1] : m_before;
     for (std::ptrdiff_t i = kept; i < kept + kLanes; ++i)

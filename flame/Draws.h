@@ -60,7 +60,7 @@ struct DrawPlan {
 };
 
 // The program's generator (state × 214013 + 2531011, draws are bits 16..30), run ahead:
-// each batch works out eight states at a time from the eight before them, and for each
+// each batch works out many states at once, each from one well before it, and for each
 // state the neighbour it names as a move draw, so a draw never waits for the arithmetic
 // of the draw before it. Seeded from the tick count when the first batch is made, which is when
 // the first draw is taken.
