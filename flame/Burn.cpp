@@ -8,8 +8,7 @@
 // which of its neighbours lie inside the picture and which on the burning area. The map
 // is kept from frame to frame with a copy of the fire buffer as it was left; when the fire
 // buffer, the burning surface, the key colour or the gradient are not what the map was
-// made from, it is made again. The visit writes the map and the copy, and the copy goes
-// to the fire buffer at the end.
+// made from, it is made again. The visit writes the map, the fire buffer and the copy.
 //
 // The draws come from a batch worked out ahead (flame/Draws.h), so a pixel never waits
 // for the generator. What changes at random from pixel to pixel (whether a pixel ignites
@@ -118,7 +117,8 @@ bool AllIdle(const Cell* cells)
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight.
 template <typename Cell, bool Centre>
-void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* shadow, DrawBatch& draws)
+void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* fire, std::uint32_t* shadow,
+           DrawBatch& draws)
 {
     using C = Cells<Cell>;
     const int width = f.m_width, height = f.m_height;
@@ -184,6 +184,7 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
         taken += first;
         const std::ptrdiff_t word = std::ptrdiff_t(height - 1 - y) * width + x;
         cells[at + f.m_cellStep[neighbour]] = Cell(code | (burningThere ? C::kBurning : 0));
+        fire[word + f.m_wordStep[neighbour]] = passed;
         shadow[word + f.m_wordStep[neighbour]] = passed;
     };
     constexpr std::ptrdiff_t kBlockDraws = 8 * DrawBatch::kMostPerPixel;
@@ -251,16 +252,17 @@ void CFlame::BurnStep(int step, int direction, int strength)
     DrawBatch& draws = s_draws;
     draws.Start(crt::RandState(), s_randomSeeded, plan);
 
+    // Every write goes to the fire buffer and to the copy the next frame compares it with.
+    std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(m_fire.m_bits);
     std::uint32_t* shadow = s_map.Shadow();
     if (wide)
-        centre ? Visit<std::uint32_t, true>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), shadow, draws)
-               : Visit<std::uint32_t, false>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), shadow, draws);
+        centre ? Visit<std::uint32_t, true>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), fire, shadow, draws)
+               : Visit<std::uint32_t, false>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), fire, shadow, draws);
     else
-        centre ? Visit<std::uint16_t, true>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), shadow, draws)
-               : Visit<std::uint16_t, false>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), shadow, draws);
+        centre ? Visit<std::uint16_t, true>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), fire, shadow, draws)
+               : Visit<std::uint16_t, false>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), fire, shadow, draws);
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
-    std::memcpy(m_fire.m_bits, shadow, std::size_t(width) * std::size_t(height) * 4);
 }
 
 // Without memory for the map: the same visit straight over the surfaces.

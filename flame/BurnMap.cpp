@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace flame {
 
@@ -48,10 +47,10 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 
 void BurnMap::Release()
 {
-    m_shadow.reset();
-    m_around.reset();
-    m_narrowCells.reset();
-    m_wideCells.reset();
+    m_shadow.Reset();
+    m_around.Reset();
+    m_narrowCells.Reset();
+    m_wideCells.Reset();
     m_pixels = 0;
     m_fire = nullptr;
 }
@@ -111,13 +110,8 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         Release();
         if (s_refuseBurnMap)
             return false;
-        m_shadow.reset(new (std::nothrow) std::uint32_t[pixels]);
-        m_around.reset(new (std::nothrow) std::uint32_t[pixels]);
-        if (wide)
-            m_wideCells.reset(new (std::nothrow) std::uint32_t[pixels]);
-        else
-            m_narrowCells.reset(new (std::nothrow) std::uint16_t[pixels]);
-        if (!m_shadow || !m_around || (!m_wideCells && !m_narrowCells)) {
+        const bool cells = wide ? m_wideCells.Allocate(pixels) : m_narrowCells.Allocate(pixels);
+        if (!m_shadow.Allocate(pixels) || !m_around.Allocate(pixels) || !cells) {
             Release();
             return false;
         }

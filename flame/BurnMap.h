@@ -5,9 +5,9 @@
 // again whenever one of them is not what it was made from.
 
 #include "flame/Flame.h"
+#include "platform/kernel/Pages.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace flame {
@@ -114,10 +114,10 @@ private:
     template <typename Cell>
     void Make(Cell* cells, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
-    std::unique_ptr<std::uint32_t[]> m_shadow;
-    std::unique_ptr<std::uint32_t[]> m_around;
-    std::unique_ptr<std::uint16_t[]> m_narrowCells;
-    std::unique_ptr<std::uint32_t[]> m_wideCells;
+    platform::PageArray<std::uint32_t> m_shadow;
+    platform::PageArray<std::uint32_t> m_around;
+    platform::PageArray<std::uint16_t> m_narrowCells;
+    platform::PageArray<std::uint32_t> m_wideCells;
     std::size_t m_pixels = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;

@@ -1,9 +1,9 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Stock.h"
 
-#include <cstdlib>
+#include "platform/kernel/Pages.h"
+
 #include <cstring>
-#include <sys/mman.h>
 
 namespace platform::gdi {
 
@@ -13,8 +13,6 @@ namespace {
 constexpr std::int64_t kMaxBitmapBytes = std::int64_t(1) << 31;
 
 int s_failAllocationIn = 0;
-
-constexpr std::int64_t kHugePage = std::int64_t(2) << 20;
 
 bool AllocationHookFails()
 {
@@ -36,21 +34,9 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, bool monochrome, b
     if (bytes > kMaxBitmapBytes || (failureHook && AllocationHookFails()))
         return nullptr;
     std::size_t mapped = 0;
-    std::uint8_t* memory = nullptr;
-    if (bytes >= kHugePage) {
-        // Large pictures are scanned column by column: on 2 MiB pages a column's rows
-        // share a few translation entries instead of one page each.
-        mapped = (std::size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage;
-        void* pages = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED)
-            return nullptr;
-        madvise(pages, mapped, MADV_HUGEPAGE);
-        memory = static_cast<std::uint8_t*>(pages);
-    } else {
-        memory = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
-        if (!memory)
-            return nullptr;
-    }
+    auto* memory = static_cast<std::uint8_t*>(AllocatePages(std::size_t(bytes), mapped));
+    if (!memory)
+        return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
     bitmap->m_mapped = mapped;
     bitmap->m_width = width;
@@ -71,10 +57,7 @@ std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, bool monochrome, b
 
 Bitmap::~Bitmap()
 {
-    if (m_mapped)
-        munmap(m_memory, m_mapped);
-    else
-        std::free(m_memory);
+    FreePages(m_memory, m_mapped);
 }
 
 } // namespace platform::gdi
