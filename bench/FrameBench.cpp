@@ -2,6 +2,7 @@
 // for a while: the fast implementation beside the oracle that states the rules, and the
 // "draw floor", which makes exactly the frame's random draws and remainders and nothing else.
 
+#include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Render.h"
 #include "platform/kernel/Crt.h"
@@ -77,6 +78,9 @@ std::unique_ptr<CFlame> WarmFlame(int width, int height, HDC hdc)
 
 enum class Kernel { Oracle, Fast };
 
+// The move draw's divisor at the benchmark's strength of 30.
+constexpr std::uint32_t kMoveDivisor = 30 + 8;
+
 void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int transparency)
 {
     const int width = int(state.range(0));
@@ -97,42 +101,53 @@ void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int tran
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Replays the draws one warmed-up frame makes: the generator step and the exact remainder
-// by the same divisor, in the same order, by the same method as the fast frame step.
-void DrawFloor(benchmark::State& state)
+// The random draws of one warmed-up frame: their divisors, in order.
+std::vector<std::uint32_t> FrameDraws(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     Target target(width, height);
     auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame) {
-        state.SkipWithError("cannot load the picture");
-        return;
-    }
+    if (!flame)
+        return {};
     std::vector<std::uint32_t> divisors;
     reference::RecordDraws(&divisors);
     reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, false, -1, 1, 30);
     reference::RecordDraws(nullptr);
-    struct Prepared {
-        std::uint32_t m_multiplier, m_divisor;
-    };
-    std::vector<Prepared> prepared;
+    return divisors;
+}
+
+void CountDraws(benchmark::State& state, const std::vector<std::uint32_t>& divisors)
+{
+    state.counters["draws"] = double(divisors.size());
+    state.counters["moves"] = double(std::count(divisors.begin(), divisors.end(), kMoveDivisor));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The draw floor: the frame's draws and nothing else, each a generator step and an exact
+// remainder by the same divisor, in the same order. Made one after the other this is the
+// cheapest way we have: the generator's chain of multiplies is all it waits for. (Made
+// from a batch, as the frame makes them, the replay is slower: the batch pays off only
+// where, as in the frame, each draw would otherwise wait for the pixel work before it.)
+void DrawFloor(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> divisors = FrameDraws(state);
+    if (divisors.empty()) {
+        state.SkipWithError("cannot load the picture");
+        return;
+    }
+    std::vector<flame::Divisor> prepared;
     for (std::uint32_t d : divisors)
-        prepared.push_back({d > 0xFFFF ? 0 : 0xFFFFFFFFu / d + 1, d > 0xFFFF ? 0 : d});
+        prepared.push_back(flame::Divisor::For(d));
     for (auto _ : state) {
         std::uint32_t generator = 12345, sum = 0;
-        for (const Prepared& p : prepared) {
+        for (const flame::Divisor& d : prepared) {
             generator = generator * 214013u + 2531011u;
-            const std::uint32_t value = (generator >> 16) & 0x7FFF;
-            sum += p.m_divisor ? std::uint32_t((std::uint64_t(p.m_multiplier * value) * p.m_divisor) >> 32) : value;
+            sum += d.Of((generator >> 16) & 0x7FFF);
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["draws"] = double(divisors.size());
-    state.counters["moves"] = double(std::count(divisors.begin(), divisors.end(), 38u));
-    state.counters["cools"] = double(std::count(divisors.begin(), divisors.end(), 5u));
-    state.counters["putouts"] = double(std::count(divisors.begin(), divisors.end(), 101u));
-    state.SetItemsProcessed(state.iterations() * width * height);
+    CountDraws(state, divisors);
 }
 
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
