@@ -79,7 +79,7 @@ struct Frame {
     const void* m_codes;
     std::array<std::ptrdiff_t, 9> m_cellStep; // in the column-major map
     std::array<std::ptrdiff_t, 9> m_wordStep; // in the bottom-up rows
-    Divisor m_cooling, m_hundred, m_fifty;
+    Divisor m_cooling;
     const Divisor* m_byU; // remainders by u + 1 for the put-out draw v
 };
 
@@ -97,34 +97,37 @@ const std::array<Divisor, 101>& DivisorsByU()
     return s_table;
 }
 
-// Whether the eight cells from `cells` are all empty and off the burning area.
+// Whether the eight cells from `cells` are all idle (0).
 template <typename Cell>
 bool AllIdle(const Cell* cells)
 {
-    constexpr int kWords = int(8 * sizeof(Cell) / sizeof(std::uint64_t));
-    std::uint64_t pattern = 0;
-    for (std::size_t i = 0; i < sizeof(std::uint64_t) / sizeof(Cell); ++i)
-        pattern = (pattern << (8 * sizeof(Cell))) | Cells<Cell>::kEmpty;
-    std::uint64_t differ = 0;
-    for (int i = 0; i < kWords; ++i) {
+    static_assert(Cells<Cell>::kEmpty == 0);
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < 8 * sizeof(Cell); i += sizeof(std::uint64_t)) {
         std::uint64_t word;
-        std::memcpy(&word, reinterpret_cast<const char*>(cells) + i * 8, 8);
-        differ |= word ^ pattern;
+        std::memcpy(&word, reinterpret_cast<const char*>(cells) + i, sizeof word);
+        any |= word;
     }
-    return differ == 0;
+    return any == 0;
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight.
 template <typename Cell, bool Centre>
-void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* fire, std::uint32_t* shadow,
+[[gnu::noinline]] void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* fire, std::uint32_t* shadow,
            DrawBatch& draws)
 {
     using C = Cells<Cell>;
     const int width = f.m_width, height = f.m_height;
     const unsigned count = unsigned(f.m_count);
     const Cell* codes = static_cast<const Cell*>(f.m_codes);
-    const int coolsAtAll = f.m_cools;
+    const Cell coolsAtAll = f.m_cools ? 1 : 0;
+    // The put-out draws' divisors are always these: known here, they cost no loads.
+    constexpr Divisor kHundred = Divisor::For(101), kFifty = Divisor::For(51);
+    // A pixel's word in the bottom-up rows, from the word of the first pixel of its eight.
+    std::ptrdiff_t rowsDown[8];
+    for (int i = 0; i < 8; ++i)
+        rowsDown[i] = std::ptrdiff_t(i) * width;
     // The read position is kept here, in registers, and handed back to the batch for refills.
     const std::uint16_t* values = draws.Values();
     const std::uint16_t* neighbours = draws.Neighbours();
@@ -139,12 +142,13 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
             taken = 0;
         }
     };
-    const auto visit = [&](std::ptrdiff_t at, int x, int y) {
+    // `word` is the pixel's word in the fire buffer and its copy.
+    const auto visit = [&](std::ptrdiff_t at, std::ptrdiff_t word) {
         const Cell cell = cells[at];
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
-        // A settled pixel passes its own position on; a flame cools by 1 + RandomUpTo(step).
-        const int cools = int(((cell >> C::kSettledShift) & 1) ^ 1) & coolsAtAll;
+        // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
+        const int cools = int((cell >> C::kCoolsShift) & coolsAtAll);
         const int index = int(cell & C::kPosition) + (int(f.m_cooling.Of(values[taken])) & -cools);
         std::uint32_t neighbour = neighbours[taken + cools];
         int first = cools + 1;
@@ -166,7 +170,7 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
         if (burningThere) {
             // Over the burning area the flame is put out more than half of the time; v is
             // u mod 1 = 0, without a draw, when u is 0.
-            const std::uint32_t u = f.m_hundred.Of(values[taken + first]);
+            const std::uint32_t u = kHundred.Of(values[taken + first]);
             const std::uint32_t v = f.m_byU[u].Of(values[taken + first + 1]);
             // A branch, not arithmetic: u is 0 once in 101 draws, and the next pixel's draws
             // need not wait for u to be known.
@@ -176,13 +180,12 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
                 asm volatile("" : "+r"(vDraws)); // keeps the compiler from making this arithmetic
             }
             first += 1 + vDraws;
-            const std::uint32_t w = f.m_fifty.Of(values[taken + first++]);
+            const std::uint32_t w = kFifty.Of(values[taken + first++]);
             const bool putOut = v <= w;
             code = putOut ? C::kEmpty : code;
             passed = putOut ? f.m_key : passed;
         }
         taken += first;
-        const std::ptrdiff_t word = std::ptrdiff_t(height - 1 - y) * width + x;
         cells[at + f.m_cellStep[neighbour]] = Cell(code | (burningThere ? C::kBurning : 0));
         fire[word + f.m_wordStep[neighbour]] = passed;
         shadow[word + f.m_wordStep[neighbour]] = passed;
@@ -190,6 +193,7 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
     constexpr std::ptrdiff_t kBlockDraws = 8 * DrawBatch::kMostPerPixel;
     for (int x = 0; x < width; ++x) {
         const std::ptrdiff_t column = std::ptrdiff_t(x) * height;
+        const std::ptrdiff_t top = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
@@ -197,14 +201,15 @@ void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32
             if (AllIdle(cells + column + y))
                 continue;
             reserve(kBlockDraws);
+            const std::ptrdiff_t word = top - std::ptrdiff_t(y) * width;
             for (int i = 0; i < 8; ++i)
-                visit(column + y + i, x, y + i);
+                visit(column + y + i, word - rowsDown[i]);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(cells + column + y, cells + column + height, [](Cell c) { return c == C::kEmpty; }))
             reserve(kBlockDraws);
         for (; y < height; ++y)
-            visit(column + y, x, y);
+            visit(column + y, top - std::ptrdiff_t(y) * width);
     }
     draws.Take(taken);
 }
@@ -244,8 +249,6 @@ void CFlame::BurnStep(int step, int direction, int strength)
     const bool centre = direction == 4;
     DrawPlan plan;
     f.m_cooling = Divisor::For(std::int64_t(step) + 1);
-    f.m_hundred = Divisor::For(101);
-    f.m_fifty = Divisor::For(51);
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));

@@ -39,8 +39,8 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
     for (std::size_t i = 0; i < count; ++i) {
         const bool empty = m_words[i] == key;
         const int first = Find(m_words[i]);
-        m_narrowCodes[i] = empty ? Cells<std::uint16_t>::kEmpty : std::uint16_t(first + 1);
-        m_wideCodes[i] = empty ? Cells<std::uint32_t>::kEmpty : std::uint32_t(first + 1);
+        m_narrowCodes[i] = empty ? Cells<std::uint16_t>::kEmpty : std::uint16_t((first + 1) | Cells<std::uint16_t>::kCools);
+        m_wideCodes[i] = empty ? Cells<std::uint32_t>::kEmpty : std::uint32_t((first + 1) | Cells<std::uint32_t>::kCools);
     }
     return true;
 }
@@ -65,7 +65,7 @@ void BurnMap::Make(Cell* cells, const CFlame& flame, const GradientIndex& gradie
     const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
     const auto* fire = reinterpret_cast<const std::uint32_t*>(flame.m_fire.m_bits);
     const auto* burning = reinterpret_cast<const std::uint32_t*>(flame.m_burning.m_bits);
-    const Cell stranger = Cell(C::kSettled | Cell(std::max(0, gradient.Count() - 1)));
+    const Cell stranger = Cell(std::max(0, gradient.Count() - 1));
     for (int y0 = 0; y0 < height; y0 += kBlock) {
         const int y1 = std::min(height, y0 + kBlock);
         for (int x0 = 0; x0 < width; x0 += kBlock) {
@@ -77,7 +77,7 @@ void BurnMap::Make(Cell* cells, const CFlame& flame, const GradientIndex& gradie
                     Cell kind = C::kEmpty;
                     if (flameWord != key) {
                         const int found = gradient.Find(flameWord);
-                        kind = found >= 0 ? Cell(found + 1) : stranger;
+                        kind = found >= 0 ? Cell(Cell(found + 1) | C::kCools) : stranger;
                     }
                     const bool burns = (burning[row + x] & kColorBits) != key;
                     cells[std::ptrdiff_t(x) * height + y] = Cell(kind | (burns ? C::kBurning : 0));

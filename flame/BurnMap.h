@@ -21,19 +21,19 @@ inline std::uint32_t WordOf(COLORREF color)
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
 // What a cell holds, so that the burn step reads a pixel's gradient position off it: a
-// flame of a colour whose first entry is i holds i + 1 and cools on from there; a pixel
-// that does not cool is "settled" and holds the position it passes on: 0 when empty (it
+// flame of a colour whose first entry is i holds i + 1 and the mark that it cools on from
+// there; any other pixel holds the position it passes on without cooling: 0 when empty (it
 // ignites if it burns), the last entry for a colour in no entry. The top bit says the pixel
-// lies on the burning area. Narrow cells (16 bits) serve gradients of up to kMostEntries
-// entries, wide ones the rest.
+// lies on the burning area, so an idle pixel (empty, not burning) is 0. Narrow cells (16
+// bits) serve gradients of up to kMostEntries entries, wide ones the rest.
 template <typename Cell>
 struct Cells {
     static constexpr Cell kBurning = Cell(Cell(1) << (sizeof(Cell) * 8 - 1));
-    static constexpr int kSettledShift = sizeof(Cell) * 8 - 2;
-    static constexpr Cell kSettled = Cell(Cell(1) << kSettledShift);
-    static constexpr Cell kPosition = Cell(kSettled - 1);
-    static constexpr Cell kEmpty = kSettled;
-    static constexpr std::int64_t kMostEntries = std::int64_t(kPosition) - 1;
+    static constexpr int kCoolsShift = sizeof(Cell) * 8 - 2;
+    static constexpr Cell kCools = Cell(Cell(1) << kCoolsShift);
+    static constexpr Cell kPosition = Cell(kCools - 1);
+    static constexpr Cell kEmpty = 0;
+    static constexpr std::int64_t kMostEntries = kPosition;
 };
 
 // The neighbours, numbered as the random moves by the number drawn; 8 is the pixel itself,

@@ -18,14 +18,14 @@ struct Divisor {
     std::uint32_t m_multiplier = 0;
     std::uint32_t m_divisor = 1;
 
-    static Divisor For(std::int64_t divisor)
+    static constexpr Divisor For(std::int64_t divisor)
     {
         Divisor d;
         d.m_divisor = std::uint32_t(std::clamp<std::int64_t>(divisor, 1, 0x10000));
         d.m_multiplier = std::uint32_t(0xFFFFFFFFu / d.m_divisor + 1); // 0 for 1: every remainder is 0
         return d;
     }
-    std::uint32_t Of(std::uint32_t value) const
+    constexpr std::uint32_t Of(std::uint32_t value) const
     {
         const std::uint32_t low = m_multiplier * value;
         return std::uint32_t((std::uint64_t(low) * m_divisor) >> 32);
