@@ -181,9 +181,10 @@ template <typename Cell, bool Centre>
             }
             first += 1 + vDraws;
             const std::uint32_t w = kFifty.Of(values[taken + first++]);
-            const bool putOut = v <= w;
-            code = putOut ? C::kEmpty : code;
-            passed = putOut ? f.m_key : passed;
+            // Put out or not is a coin toss: masks, not a branch.
+            const std::uint32_t keep = std::uint32_t(v <= w) - 1;
+            code = Cell(code & keep);
+            passed = (passed & keep) | (f.m_key & ~keep);
         }
         taken += first;
         cells[at + f.m_cellStep[neighbour]] = Cell(code | (burningThere ? C::kBurning : 0));
