@@ -10,6 +10,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int s_frameCount = 0;
 DWORD s_lastFpsTick = 0;
 bool s_lastFpsTickSet = false;
@@ -248,22 +252,43 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
                 out[x - first] = (flame & keep) | (pictureRow[x] & kColorBits & ~keep);
             }
             break;
-        case Output::Blend:
-            for (std::ptrdiff_t x = first; x < last; ++x) {
-                const std::uint32_t flame = flameRow[x] & kColorBits;
-                const std::uint32_t picture = pictureRow[x] & kColorBits;
-                std::uint32_t result;
+        case Output::Blend: {
+            // Where the picture is the key the flame shows; where the flame is the key or the
+            // picture's own colour the picture does. Only the other pixels are mixed.
+            const auto blend = [mix, key](std::uint32_t flame, std::uint32_t picture) {
                 if (picture == key)
-                    result = flame;
-                else if (flame == key || flame == picture)
-                    result = picture;
-                else
-                    result = std::uint32_t(mix[(picture >> 16) * 256 + (flame >> 16)]) << 16 |
-                             std::uint32_t(mix[((picture >> 8) & 0xFF) * 256 + ((flame >> 8) & 0xFF)]) << 8 |
-                             mix[(picture & 0xFF) * 256 + (flame & 0xFF)];
-                out[x - first] = result;
+                    return flame;
+                if (flame == key || flame == picture)
+                    return picture;
+                return std::uint32_t(mix[(picture >> 16) * 256 + (flame >> 16)]) << 16 |
+                       std::uint32_t(mix[((picture >> 8) & 0xFF) * 256 + ((flame >> 8) & 0xFF)]) << 8 |
+                       mix[(picture & 0xFF) * 256 + (flame & 0xFF)];
+            };
+            std::ptrdiff_t x = first;
+#if defined(__SSE2__)
+            // Four at a time, the pixels to mix picked out of each four by a mask.
+            const __m128i colour = _mm_set1_epi32(int(kColorBits)), keys = _mm_set1_epi32(int(key));
+            for (; x + 4 <= last; x += 4) {
+                const __m128i flame =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(flameRow + x)), colour);
+                const __m128i picture =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pictureRow + x)), colour);
+                const __m128i pictureIsKey = _mm_cmpeq_epi32(picture, keys);
+                const __m128i plain = _mm_or_si128(pictureIsKey, _mm_or_si128(_mm_cmpeq_epi32(flame, keys),
+                                                                              _mm_cmpeq_epi32(flame, picture)));
+                const __m128i shown =
+                    _mm_or_si128(_mm_and_si128(pictureIsKey, flame), _mm_andnot_si128(pictureIsKey, picture));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - first)), shown);
+                for (int mixed = ~_mm_movemask_ps(_mm_castsi128_ps(plain)) & 0xF; mixed; mixed &= mixed - 1) {
+                    const std::ptrdiff_t at = x + __builtin_ctz(unsigned(mixed));
+                    out[at - first] = blend(flameRow[at] & kColorBits, pictureRow[at] & kColorBits);
+                }
             }
+#endif
+            for (; x < last; ++x)
+                out[x - first] = blend(flameRow[x] & kColorBits, pictureRow[x] & kColorBits);
             break;
+        }
         }
     }
     return true;
