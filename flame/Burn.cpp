@@ -35,6 +35,8 @@ using flame::Cells;
 using flame::Divisor;
 using flame::DrawBatch;
 using flame::DrawPlan;
+using flame::kDrawAgain;
+namespace draw = flame::draw;
 using flame::GradientIndex;
 using flame::LaneDivisor;
 using flame::WordOf;
@@ -70,32 +72,24 @@ int DirectedNeighbour(int direction, bool odd)
     }
 }
 
-// Everything one frame's visit reads, fixed for the frame; steps are by neighbour.
+// Everything one frame's visit reads, fixed for the frame.
 struct Frame {
     int m_width, m_height, m_count;
     bool m_cools;
     std::uint32_t m_key;
-    const std::uint32_t* m_entries;
-    const void* m_codes;
-    std::array<std::ptrdiff_t, 9> m_cellStep; // in the column-major map
-    std::array<std::ptrdiff_t, 9> m_wordStep; // in the bottom-up rows
-    Divisor m_cooling;
-    const Divisor* m_byU; // remainders by u + 1 for the put-out draw v
+    const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
+    // By neighbour: the step in the column-major map, and above it the step in the
+    // bottom-up rows, so that both come in one load.
+    std::array<std::uint64_t, 9> m_steps;
 };
 
-// The neighbour a centre's directed draw names: draw again among the eight.
-constexpr std::uint16_t kDrawAgain = 9;
-
-const std::array<Divisor, 101>& DivisorsByU()
-{
-    static const auto s_table = [] {
-        std::array<Divisor, 101> table{};
-        for (int u = 0; u <= 100; ++u)
-            table[std::size_t(u)] = Divisor::For(u + 1);
-        return table;
-    }();
-    return s_table;
-}
+// Multipliers of the exact remainders by u + 1 for the put-out draw v (see Divisor).
+constexpr auto kByU = [] {
+    std::array<std::uint32_t, 101> table{};
+    for (int u = 0; u <= 100; ++u)
+        table[std::size_t(u)] = Divisor::For(u + 1).m_multiplier;
+    return table;
+}();
 
 // Whether the eight cells from `cells` are all idle (0).
 template <typename Cell>
@@ -120,26 +114,18 @@ template <typename Cell, bool Centre>
     using C = Cells<Cell>;
     const int width = f.m_width, height = f.m_height;
     const unsigned count = unsigned(f.m_count);
-    const Cell* codes = static_cast<const Cell*>(f.m_codes);
-    const Cell coolsAtAll = f.m_cools ? 1 : 0;
-    // The put-out draws' divisors are always these: known here, they cost no loads.
-    constexpr Divisor kHundred = Divisor::For(101), kFifty = Divisor::For(51);
-    // A pixel's word in the bottom-up rows, from the word of the first pixel of its eight.
-    std::ptrdiff_t rowsDown[8];
-    for (int i = 0; i < 8; ++i)
-        rowsDown[i] = std::ptrdiff_t(i) * width;
-    // The read position is kept here, in registers, and handed back to the batch for refills.
-    const std::uint16_t* values = draws.Values();
-    const std::uint16_t* neighbours = draws.Neighbours();
-    std::ptrdiff_t taken = 0, ready = draws.Ready();
+    const std::uint32_t key = f.m_key;
+    const std::uint64_t* passes = f.m_passes;
+    const unsigned coolsAtAll = f.m_cools ? 1 : 0;
+    // The read position is kept here, in a register, and handed back to the batch for refills.
+    const flame::DrawRoles& roles = draws.Roles();
+    std::ptrdiff_t next = draws.Next(), end = draws.End();
     const auto reserve = [&](std::ptrdiff_t wanted) {
-        if (ready - taken < wanted) [[unlikely]] {
-            draws.Take(taken);
+        if (end - next < wanted) [[unlikely]] {
+            draws.Take(next - draws.Next());
             draws.Reserve(std::size_t(wanted));
-            values = draws.Values();
-            neighbours = draws.Neighbours();
-            ready = draws.Ready();
-            taken = 0;
+            next = draws.Next();
+            end = draws.End();
         }
     };
     // `word` is the pixel's word in the fire buffer and its copy.
@@ -148,71 +134,58 @@ template <typename Cell, bool Centre>
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
-        const int cools = int((cell >> C::kCoolsShift) & coolsAtAll);
-        const int index = int(cell & C::kPosition) + (int(f.m_cooling.Of(values[taken])) & -cools);
-        std::uint32_t neighbour = neighbours[taken + cools];
-        int first = cools + 1;
+        const unsigned cools = unsigned(cell >> C::kCoolsShift) & coolsAtAll;
+        const unsigned index = unsigned(cell & C::kPosition) + (roles.m_coolings[next] & (0u - cools));
+        next += cools;
+        unsigned neighbour = roles.m_moves[next++];
         if constexpr (Centre) {
-            if (neighbour == kDrawAgain) {
-                neighbour = values[taken + first] & 7; // the remainder by 8
-                ++first;
-            }
+            next += (neighbour & draw::kTwoMoves) ? 1 : 0;
+            neighbour &= 7;
         }
         const std::uint32_t near = around[at];
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
-        if (!((near >> (kInsideBit + neighbour)) & 1) || unsigned(index) >= count) {
-            taken += first;
+        if (!((near >> (kInsideBit + neighbour)) & 1) || index >= count)
             return;
-        }
-        const bool burningThere = (near >> (kBurningBit + neighbour)) & 1;
-        Cell code = codes[index];
-        std::uint32_t passed = f.m_entries[index];
-        if (burningThere) {
-            // Over the burning area the flame is put out more than half of the time; v is
-            // u mod 1 = 0, without a draw, when u is 0.
-            const std::uint32_t u = kHundred.Of(values[taken + first]);
-            const std::uint32_t v = f.m_byU[u].Of(values[taken + first + 1]);
-            // A branch, not arithmetic: u is 0 once in 101 draws, and the next pixel's draws
-            // need not wait for u to be known.
-            int vDraws = 1;
-            if (u == 0) [[unlikely]] {
-                vDraws = 0;
-                asm volatile("" : "+r"(vDraws)); // keeps the compiler from making this arithmetic
-            }
-            first += 1 + vDraws;
-            const std::uint32_t w = kFifty.Of(values[taken + first++]);
-            // Put out or not is a coin toss: masks, not a branch.
-            const std::uint32_t keep = std::uint32_t(v <= w) - 1;
-            code = Cell(code & keep);
-            passed = (passed & keep) | (f.m_key & ~keep);
-        }
-        taken += first;
-        cells[at + f.m_cellStep[neighbour]] = Cell(code | (burningThere ? C::kBurning : 0));
-        fire[word + f.m_wordStep[neighbour]] = passed;
-        shadow[word + f.m_wordStep[neighbour]] = passed;
+        // Over the burning area the flame is put out more than half of the time: masks, not
+        // branches, as it is a coin toss.
+        const std::uint32_t there = (near >> (kBurningBit + neighbour)) & 1;
+        const std::uint32_t putOut = roles.m_putOuts[next];
+        // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
+        // multiplier is 0.
+        const std::uint32_t u = (putOut >> draw::kUShift) & draw::kU;
+        const std::uint32_t v = std::uint32_t((std::uint64_t(kByU[u] * std::uint32_t(roles.m_numbers[next + 1])) * (u + 1)) >> 32);
+        next += std::ptrdiff_t((putOut & draw::kPutOutDraws) & (0u - there));
+        const std::uint32_t w = putOut >> draw::kWShift;
+        const std::uint32_t keep = std::uint32_t(there & (v <= w)) - 1; // all ones unless put out
+        const std::uint64_t pass = passes[index];
+        const Cell code = Cell((std::uint32_t(pass >> 32) & keep) | (there ? C::kBurning : 0));
+        const std::uint32_t passed = (std::uint32_t(pass) & keep) | (key & ~keep);
+        const std::uint64_t step = f.m_steps[neighbour];
+        cells[at + std::int32_t(step)] = code;
+        fire[word + std::int32_t(step >> 32)] = passed;
+        shadow[word + std::int32_t(step >> 32)] = passed;
     };
-    constexpr std::ptrdiff_t kBlockDraws = 8 * DrawBatch::kMostPerPixel;
     for (int x = 0; x < width; ++x) {
         const std::ptrdiff_t column = std::ptrdiff_t(x) * height;
-        const std::ptrdiff_t top = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
+        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8) {
+        for (; y + 8 <= height; y += 8, word -= 8 * std::ptrdiff_t(width)) {
             if (AllIdle(cells + column + y))
                 continue;
-            reserve(kBlockDraws);
-            const std::ptrdiff_t word = top - std::ptrdiff_t(y) * width;
-            for (int i = 0; i < 8; ++i)
-                visit(column + y + i, word - rowsDown[i]);
+            reserve(flame::kMostDrawsAhead);
+            std::ptrdiff_t rowWord = word;
+            for (int i = 0; i < 8; ++i, rowWord -= width)
+                visit(column + y + i, rowWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(cells + column + y, cells + column + height, [](Cell c) { return c == C::kEmpty; }))
-            reserve(kBlockDraws);
-        for (; y < height; ++y)
-            visit(column + y, top - std::ptrdiff_t(y) * width);
+            reserve(flame::kMostDrawsAhead);
+        for (; y < height; ++y, word -= width)
+            visit(column + y, word);
     }
-    draws.Take(taken);
+    draws.Take(next - draws.Next());
 }
 
 } // namespace
@@ -227,7 +200,7 @@ void CFlame::BurnStep(int step, int direction, int strength)
     const int width = m_image.m_width, height = m_image.m_height;
     const int count = s_gradient.Count();
     const bool wide = count > Cells<std::uint16_t>::kMostEntries;
-    if (!s_draws.Allocate(8 * DrawBatch::kMostPerPixel) ||
+    if (!s_draws.Allocate() ||
         !s_map.Prepare(*this, s_gradient, gradientChanged, wide)) {
         BurnDirect(step, direction, strength);
         return;
@@ -239,17 +212,15 @@ void CFlame::BurnStep(int step, int direction, int strength)
     f.m_count = count;
     f.m_cools = step >= 1;
     f.m_key = key;
-    f.m_entries = s_gradient.Words();
-    f.m_codes = wide ? static_cast<const void*>(s_gradient.Codes<std::uint32_t>())
-                     : static_cast<const void*>(s_gradient.Codes<std::uint16_t>());
+    f.m_passes = wide ? s_gradient.Passes<std::uint32_t>() : s_gradient.Passes<std::uint16_t>();
     for (std::size_t k = 0; k <= kSelf; ++k) {
-        f.m_cellStep[k] = std::ptrdiff_t(kDx[k]) * height + kDy[k];
-        f.m_wordStep[k] = std::ptrdiff_t(kDx[k]) - std::ptrdiff_t(kDy[k]) * width;
+        const std::int32_t cellStep = kDx[k] * height + kDy[k];
+        const std::int32_t wordStep = kDx[k] - kDy[k] * width;
+        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
     }
-    f.m_byU = DivisorsByU().data();
     const bool centre = direction == 4;
     DrawPlan plan;
-    f.m_cooling = Divisor::For(std::int64_t(step) + 1);
+    plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));

@@ -64,15 +64,16 @@ public:
     }
     // The entries as pixel words.
     const std::uint32_t* Words() const { return m_words.data(); }
-    // The cell of each entry: a flame of the first entry of its colour, or empty for the
-    // key colour.
+    // What passing entry i on writes: its pixel word, and above it the cell of the entry
+    // (a flame of the first entry of its colour, or empty for the key colour), so that
+    // both come in one load.
     template <typename Cell>
-    const Cell* Codes() const
+    const std::uint64_t* Passes() const
     {
         if constexpr (sizeof(Cell) == 2)
-            return m_narrowCodes.data();
+            return m_narrowPasses.data();
         else
-            return m_wideCodes.data();
+            return m_widePasses.data();
     }
     int Count() const { return int(m_words.size()); }
 
@@ -84,8 +85,7 @@ private:
     std::uint32_t m_key = 0;
     std::vector<COLORREF> m_source;
     std::vector<std::uint32_t> m_words;
-    std::vector<std::uint16_t> m_narrowCodes;
-    std::vector<std::uint32_t> m_wideCodes;
+    std::vector<std::uint64_t> m_narrowPasses, m_widePasses;
     std::vector<std::uint32_t> m_keys;
     std::vector<int> m_values;
     std::uint32_t m_mask = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The random draws of the burn step, made cheap: the generator's states worked out ahead
-// in batches, each with its move (the remainder the frame asks of most draws), so that
-// taking a draw is a load; other remainders without a division. The frame step and its
-// draw-floor benchmark share them.
+// in batches, each with what it means in every role a draw can take, so that taking a draw
+// is a load; the one remainder that cannot be worked out ahead without a division. The
+// frame step and its draw-floor benchmark share them.
 
 #include <algorithm>
 #include <array>
@@ -42,7 +42,24 @@ struct LaneDivisor {
     std::uint16_t m_keep = 0;      // all ones where the remainder is the number itself
     std::uint16_t m_take = 0xFFFF; // all ones where it is worked out
 
-    static LaneDivisor For(std::int64_t divisor);
+    static constexpr LaneDivisor For(std::int64_t divisor)
+    {
+        LaneDivisor d;
+        if (divisor <= 1) {
+            d.m_take = 0;
+        } else if (divisor >= 0x8000) {
+            d.m_keep = 0xFFFF;
+            d.m_take = 0;
+        } else {
+            int l = 0;
+            while ((std::int64_t(1) << l) < divisor)
+                ++l;
+            d.m_magic = std::uint16_t(((std::int64_t(1) << (15 + l)) + divisor - 1) / divisor);
+            d.m_shift = std::uint16_t(l - 1);
+            d.m_divisor = std::uint16_t(divisor);
+        }
+        return d;
+    }
     std::uint16_t Of(std::uint16_t value) const
     {
         const std::uint16_t quotient = std::uint16_t(std::uint16_t((std::uint32_t(value) * m_magic) >> 16) >> m_shift);
@@ -53,63 +70,96 @@ struct LaneDivisor {
 
 // What the burn step asks of the draws of one frame.
 struct DrawPlan {
-    LaneDivisor m_move; // strength + 8
+    LaneDivisor m_cooling; // step + 1
+    LaneDivisor m_move;    // strength + 8
     // The neighbour of a move draw of 8 or more, for an even and an odd number; below 8 the
-    // neighbour is the number itself.
+    // neighbour is the number itself. kDrawAgain, the centre's, takes the next draw's
+    // remainder by 8 instead.
     std::uint16_t m_evenNeighbour = 0, m_oddNeighbour = 0;
+};
+
+constexpr std::uint16_t kDrawAgain = 9;
+
+// What a draw means to the burn step in each role it can take, worked out with the batch.
+namespace draw {
+// As a move: the neighbour it names (0..7, or 8 for the pixel itself), and whether it took
+// the next draw too (the centre's draw again, whose remainder by 8 names the neighbour).
+constexpr std::uint16_t kNeighbour = 0xF;
+constexpr std::uint16_t kTwoMoves = 0x10;
+// As the first of the put-out draws u, v = RandomUpTo(u) and w = RandomUpTo(50): how many
+// they are (3, or 2 when u is 0 and v is not drawn), u and w. v, the next number's
+// remainder by u + 1, is left to the reader.
+constexpr std::uint16_t kPutOutDraws = 0x3;
+constexpr int kUShift = 2;
+constexpr std::uint16_t kU = 0x7F;
+constexpr int kWShift = 9;
+// How many draws past a draw its meaning reads.
+constexpr int kLookahead = 2;
+} // namespace draw
+
+// The most draws one pixel of the burn step takes, and the most a reader may ask for ahead.
+constexpr int kMostDrawsPerPixel = 6;
+constexpr int kMostDrawsAhead = 8 * kMostDrawsPerPixel;
+
+// A batch of draws, by role, one array each, so that a reader finds every role of draw i
+// at the same index from one address.
+struct DrawRoles {
+    static constexpr std::size_t kLanes = 32;
+    static constexpr std::size_t kRoom = 4096 + kLanes + kMostDrawsAhead + draw::kLookahead;
+
+    std::uint16_t m_coolings[kRoom]; // remainders by step + 1
+    std::uint16_t m_moves[kRoom];
+    std::uint16_t m_putOuts[kRoom];
+    std::uint16_t m_numbers[kRoom]; // the numbers 0..32767 themselves
+    std::uint32_t m_states[kRoom];
 };
 
 // The program's generator (state × 214013 + 2531011, draws are bits 16..30), run ahead:
 // each batch works out many states at once, each from one well before it, and for each
-// state the neighbour it names as a move draw, so a draw never waits for the arithmetic
-// of the draw before it. Seeded from the tick count when the first batch is made, which is when
+// draw its roles (see draw::), so a draw never waits for the arithmetic of the draw
+// before it. Seeded from the tick count when the first batch is made, which is when
 // the first draw is taken.
 class DrawBatch {
 public:
-    // The most draws one pixel of the burn step takes.
-    static constexpr int kMostPerPixel = 6;
-
     DrawBatch() = default;
     DrawBatch(const DrawBatch&) = delete;
     DrawBatch& operator=(const DrawBatch&) = delete;
 
-    // Room for `ahead` draws past the read position; false when its memory cannot be had.
-    bool Allocate(std::size_t ahead);
+    // False when its memory cannot be had.
+    bool Allocate();
     // Starts the frame's draws from the generator's state.
     void Start(std::uint32_t state, bool seeded, const DrawPlan& plan);
 
-    // Makes sure `count` (at most the room asked for) draws are ready past the read position.
+    // Makes sure `count` (at most kMostDrawsAhead) draws are ready past the read position.
     void Reserve(std::size_t count)
     {
         if (std::size_t(m_end - m_next) < count) [[unlikely]]
             Refill();
     }
-    // The draw `ahead` places past the read position: the number 0..32767 itself, and the
-    // neighbour it names as a move draw.
-    std::uint32_t Value(std::ptrdiff_t ahead) const { return m_values[m_next + ahead]; }
-    std::uint32_t Neighbour(std::ptrdiff_t ahead) const { return m_neighbour[m_next + ahead]; }
     void Take(std::ptrdiff_t count) { m_next += count; }
-    // The same, for a loop that keeps its own read position: draws from the read position on.
-    const std::uint16_t* Values() const { return &m_values[m_next]; }
-    const std::uint16_t* Neighbours() const { return &m_neighbour[m_next]; }
-    std::ptrdiff_t Ready() const { return m_end - m_next; }
+    // The batch and the read position in it, for a loop that keeps its own; the draws are
+    // ready up to End().
+    const DrawRoles& Roles() const { return *m_roles; }
+    std::ptrdiff_t Next() const { return m_next; }
+    std::ptrdiff_t End() const { return m_end; }
 
     // The generator's state after the last draw taken, and whether it has been seeded.
-    std::uint32_t State() const { return m_next == 0 ? m_before : m_states[m_next - 1]; }
+    std::uint32_t State() const { return m_next == 0 ? m_before : m_roles->m_states[m_next - 1]; }
     bool Seeded() const { return m_seeded; }
 
 private:
-    static constexpr std::size_t kBatch = 4096;
-
     void Refill();
 
-    std::size_t m_room = 0;
-    std::unique_ptr<std::uint32_t[]> m_states;
-    std::unique_ptr<std::uint16_t[]> m_values, m_neighbour;
-    std::ptrdiff_t m_next = 0, m_end = 0;
-    std::uint32_t m_before = 0; // the state before m_states[0]
+    std::unique_ptr<DrawRoles> m_roles;
+    // Roles are ready up to m_end; states and numbers are worked out up to m_filled, the
+    // draws past m_end that the last roles read.
+    std::ptrdiff_t m_next = 0, m_end = 0, m_filled = 0;
+    std::uint32_t m_before = 0; // the state before the first of the batch
     bool m_seeded = false;
     DrawPlan m_plan;
 };
+
+// Whether batches are worked out without AVX2: when the processor has none, or in tests.
+extern bool s_drawsWithoutAvx2;
 
 } // namespace flame

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using flame::Divisor;
@@ -32,41 +34,74 @@ TEST(DrawsTest, RemaindersAreExactForEveryDraw)
     }
 }
 
-// The neighbour a move draw names: the number itself below 8, else by its parity.
-std::uint32_t NeighbourOf(std::uint32_t value, std::uint32_t divisor, std::uint16_t even, std::uint16_t odd)
+// What a draw means in each role, from its number and the two after it, by plain remainders.
+struct Roles {
+    std::uint32_t cooling, move, putOut;
+};
+Roles RolesOf(const std::uint32_t* numbers, std::uint32_t cooling, std::uint32_t move, std::uint32_t even,
+              std::uint32_t odd)
 {
-    const std::uint32_t r = value % divisor;
-    return r < 8 ? r : (r & 1) ? odd : even;
+    const std::uint32_t r = numbers[0] % move;
+    const std::uint32_t named = r < 8 ? r : (r & 1) ? odd : even;
+    const std::uint32_t u = numbers[0] % 101;
+    const std::uint32_t w = numbers[u ? 2 : 1] % 51;
+    return {numbers[0] % cooling, named == flame::kDrawAgain ? flame::draw::kTwoMoves | numbers[1] % 8 : named,
+            (u ? 3u : 2u) | u << flame::draw::kUShift | w << flame::draw::kWShift};
 }
 
-TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersInOrder)
+struct PlanCase {
+    std::int64_t cooling, move;
+    std::uint16_t even, odd;
+};
+
+TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
 {
-    DrawPlan plan;
-    plan.m_move = LaneDivisor::For(38);
-    plan.m_evenNeighbour = 1;
-    plan.m_oddNeighbour = 6;
-    DrawBatch batch;
-    ASSERT_TRUE(batch.Allocate(48));
-    batch.Start(0xDEADBEEF, true, plan);
-    EXPECT_EQ(batch.State(), 0xDEADBEEFu);
-    crt::srand(0xDEADBEEF);
-    // Uneven takes over several batches, peeking past what is taken as the burn step does.
-    for (int round = 0; round < 5000; ++round) {
-        const int count = 1 + round % 6;
-        batch.Reserve(48);
-        std::uint32_t state = crt::RandState();
-        for (int i = 0; i < 48; ++i) {
-            state = state * 214013u + 2531011u;
-            const std::uint32_t value = (state >> 16) & 0x7FFF;
-            ASSERT_EQ(batch.Value(i), value) << "round " << round << " draw " << i;
-            ASSERT_EQ(batch.Neighbour(i), NeighbourOf(value, 38, 1, 6)) << "round " << round;
+    // Strength 30 up, strength 0, the centre (which draws again) and a step past the draws' range.
+    const PlanCase cases[] = {{5, 38, 0, 0}, {2, 8, 3, 5}, {11, 108, flame::kDrawAgain, flame::kDrawAgain},
+                              {40000, 9, 8, 8}, {1, 38, flame::kDrawAgain, flame::kDrawAgain}};
+    const bool withoutAvx2 = flame::s_drawsWithoutAvx2;
+    for (bool narrow : {false, true}) {
+        flame::s_drawsWithoutAvx2 = narrow || withoutAvx2;
+        for (const PlanCase& c : cases) {
+            DrawPlan plan;
+            plan.m_cooling = LaneDivisor::For(c.cooling);
+            plan.m_move = LaneDivisor::For(c.move);
+            plan.m_evenNeighbour = c.even;
+            plan.m_oddNeighbour = c.odd;
+            const std::uint32_t cooling = std::uint32_t(std::min<std::int64_t>(c.cooling, 0x10000));
+            DrawBatch batch;
+            ASSERT_TRUE(batch.Allocate());
+            batch.Start(0xDEADBEEF, true, plan);
+            EXPECT_EQ(batch.State(), 0xDEADBEEFu);
+            crt::srand(0xDEADBEEF);
+            // Uneven takes over several batches, peeking past what is taken as the burn step does.
+            for (int round = 0; round < 3000; ++round) {
+                const int count = 1 + round % 6;
+                batch.Reserve(48);
+                std::uint32_t state = crt::RandState();
+                std::uint32_t numbers[48 + flame::draw::kLookahead];
+                for (std::uint32_t& number : numbers) {
+                    state = state * 214013u + 2531011u;
+                    number = (state >> 16) & 0x7FFF;
+                }
+                const flame::DrawRoles& roles = batch.Roles();
+                for (int i = 0; i < 48; ++i) {
+                    const Roles expected = RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd);
+                    const std::ptrdiff_t at = batch.Next() + i;
+                    ASSERT_EQ(roles.m_numbers[at], numbers[i]) << "round " << round << " draw " << i;
+                    ASSERT_EQ(roles.m_coolings[at], expected.cooling) << "round " << round << " draw " << i;
+                    ASSERT_EQ(roles.m_moves[at], expected.move) << "move " << c.move << " round " << round << " draw " << i;
+                    ASSERT_EQ(roles.m_putOuts[at], expected.putOut) << "round " << round << " draw " << i;
+                }
+                batch.Take(count);
+                for (int i = 0; i < count; ++i)
+                    crt::rand();
+                ASSERT_EQ(batch.State(), crt::RandState()) << "round " << round;
+            }
+            EXPECT_TRUE(batch.Seeded());
         }
-        batch.Take(count);
-        for (int i = 0; i < count; ++i)
-            crt::rand();
-        ASSERT_EQ(batch.State(), crt::RandState()) << "round " << round;
     }
-    EXPECT_TRUE(batch.Seeded());
+    flame::s_drawsWithoutAvx2 = withoutAvx2;
 }
 
 TEST(DrawsTest, SeedsFromTheTickCountAtTheFirstBatchOnly)
@@ -75,7 +110,7 @@ TEST(DrawsTest, SeedsFromTheTickCountAtTheFirstBatchOnly)
     DrawPlan plan;
     plan.m_move = LaneDivisor::For(8);
     DrawBatch batch;
-    ASSERT_TRUE(batch.Allocate(6));
+    ASSERT_TRUE(batch.Allocate());
     batch.Start(7, false, plan);
     // Nothing drawn: neither seeded nor moved.
     EXPECT_FALSE(batch.Seeded());
@@ -83,13 +118,13 @@ TEST(DrawsTest, SeedsFromTheTickCountAtTheFirstBatchOnly)
     batch.Reserve(6);
     EXPECT_TRUE(batch.Seeded());
     crt::srand(4242);
-    EXPECT_EQ(batch.Value(0), std::uint32_t(crt::rand()));
+    EXPECT_EQ(batch.Roles().m_numbers[batch.Next()], std::uint32_t(crt::rand()));
     batch.Take(1);
     EXPECT_EQ(batch.State(), crt::RandState());
     clock.Advance(1000); // later batches go on from the state, not from the clock
     for (int i = 0; i < 10000; ++i) {
         batch.Reserve(6);
-        ASSERT_EQ(batch.Value(0), std::uint32_t(crt::rand())) << i;
+        ASSERT_EQ(batch.Roles().m_numbers[batch.Next()], std::uint32_t(crt::rand())) << i;
         batch.Take(1);
     }
 }
