@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -106,17 +107,16 @@ bool AllIdle(const Cell* cells)
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
-// again among the eight.
-template <typename Cell, bool Centre>
+// again among the eight; Cooling is a step of 1 or more, which draws the cooling.
+template <typename Cell, bool Centre, bool Cooling>
 [[gnu::noinline]] void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* fire, std::uint32_t* shadow,
            DrawBatch& draws)
 {
     using C = Cells<Cell>;
     const int width = f.m_width, height = f.m_height;
     const unsigned count = unsigned(f.m_count);
-    const std::uint32_t key = f.m_key;
     const std::uint64_t* passes = f.m_passes;
-    const unsigned coolsAtAll = f.m_cools ? 1 : 0;
+    const std::uint32_t key = f.m_key;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const flame::DrawRoles& roles = draws.Roles();
     std::ptrdiff_t next = draws.Next(), end = draws.End();
@@ -134,7 +134,7 @@ template <typename Cell, bool Centre>
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
-        const unsigned cools = unsigned(cell >> C::kCoolsShift) & coolsAtAll;
+        const unsigned cools = Cooling ? unsigned(cell >> C::kCoolsShift) & 1 : 0;
         const unsigned index = unsigned(cell & C::kPosition) + (roles.m_coolings[next] & (0u - cools));
         next += cools;
         unsigned neighbour = roles.m_moves[next++];
@@ -156,10 +156,10 @@ template <typename Cell, bool Centre>
         const std::uint32_t v = std::uint32_t((std::uint64_t(kByU[u] * std::uint32_t(roles.m_numbers[next + 1])) * (u + 1)) >> 32);
         next += std::ptrdiff_t((putOut & draw::kPutOutDraws) & (0u - there));
         const std::uint32_t w = putOut >> draw::kWShift;
-        const std::uint32_t keep = std::uint32_t(there & (v <= w)) - 1; // all ones unless put out
-        const std::uint64_t pass = passes[index];
-        const Cell code = Cell((std::uint32_t(pass >> 32) & keep) | (there ? C::kBurning : 0));
-        const std::uint32_t passed = (std::uint32_t(pass) & keep) | (key & ~keep);
+        const std::uint64_t keep = std::uint64_t(there & (v <= w)) - 1; // all ones unless put out
+        const std::uint64_t pass = (passes[index] & keep) | (std::uint64_t(key) & ~keep);
+        const Cell code = Cell(std::uint32_t(pass >> 32) | (there ? C::kBurning : 0));
+        const std::uint32_t passed = std::uint32_t(pass);
         const std::uint64_t step = f.m_steps[neighbour];
         cells[at + std::int32_t(step)] = code;
         fire[word + std::int32_t(step >> 32)] = passed;
@@ -230,12 +230,17 @@ void CFlame::BurnStep(int step, int direction, int strength)
     // Every write goes to the fire buffer and to the copy the next frame compares it with.
     std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(m_fire.m_bits);
     std::uint32_t* shadow = s_map.Shadow();
-    if (wide)
-        centre ? Visit<std::uint32_t, true>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), fire, shadow, draws)
-               : Visit<std::uint32_t, false>(f, s_map.CellsOf<std::uint32_t>(), s_map.Around(), fire, shadow, draws);
-    else
-        centre ? Visit<std::uint16_t, true>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), fire, shadow, draws)
-               : Visit<std::uint16_t, false>(f, s_map.CellsOf<std::uint16_t>(), s_map.Around(), fire, shadow, draws);
+    const auto visit = [&](auto* cells) {
+        using Cell = std::remove_pointer_t<decltype(cells)>;
+        const auto* around = s_map.Around();
+        if (centre)
+            f.m_cools ? Visit<Cell, true, true>(f, cells, around, fire, shadow, draws)
+                      : Visit<Cell, true, false>(f, cells, around, fire, shadow, draws);
+        else
+            f.m_cools ? Visit<Cell, false, true>(f, cells, around, fire, shadow, draws)
+                      : Visit<Cell, false, false>(f, cells, around, fire, shadow, draws);
+    };
+    wide ? visit(s_map.CellsOf<std::uint32_t>()) : visit(s_map.CellsOf<std::uint16_t>());
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
 }
