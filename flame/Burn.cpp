@@ -40,11 +40,10 @@ using flame::kDrawAgain;
 namespace draw = flame::draw;
 using flame::GradientIndex;
 using flame::LaneDivisor;
+using flame::Spot;
 using flame::WordOf;
-using flame::kBurningBit;
 using flame::kDx;
 using flame::kDy;
-using flame::kInsideBit;
 using flame::kSelf;
 
 // Strengths past the generator's range draw the same numbers; the cap keeps s + 7 in range.
@@ -92,27 +91,28 @@ constexpr auto kByU = [] {
     return table;
 }();
 
-// Whether the eight cells from `cells` are all idle (0).
+// Whether the eight spots from `spots` are all idle (cell 0).
 template <typename Cell>
-bool AllIdle(const Cell* cells)
+bool AllIdle(const Spot<Cell>* spots)
 {
-    static_assert(Cells<Cell>::kEmpty == 0);
+    static_assert(Cells<Cell>::kEmpty == 0 && sizeof(Spot<Cell>) == 2 * sizeof(Cell));
+    constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? 0x0000FFFF0000FFFFu : 0x00000000FFFFFFFFu;
     std::uint64_t any = 0;
-    for (std::size_t i = 0; i < 8 * sizeof(Cell); i += sizeof(std::uint64_t)) {
+    for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
         std::uint64_t word;
-        std::memcpy(&word, reinterpret_cast<const char*>(cells) + i, sizeof word);
+        std::memcpy(&word, reinterpret_cast<const char*>(spots) + i, sizeof word);
         any |= word;
     }
-    return any == 0;
+    return (any & kCellBits) == 0;
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight; Cooling is a step of 1 or more, which draws the cooling.
 template <typename Cell, bool Centre, bool Cooling>
-[[gnu::noinline]] void Visit(const Frame& f, Cell* cells, const std::uint32_t* around, std::uint32_t* fire, std::uint32_t* shadow,
-           DrawBatch& draws)
+[[gnu::noinline]] void Visit(const Frame& f, Spot<Cell>* spots, std::uint32_t* fire, std::uint32_t* shadow, DrawBatch& draws)
 {
     using C = Cells<Cell>;
+    using S = Spot<Cell>;
     const int width = f.m_width, height = f.m_height;
     const unsigned count = unsigned(f.m_count);
     const std::uint64_t* passes = f.m_passes;
@@ -130,7 +130,8 @@ template <typename Cell, bool Centre, bool Cooling>
     };
     // `word` is the pixel's word in the fire buffer and its copy.
     const auto visit = [&](std::ptrdiff_t at, std::ptrdiff_t word) {
-        const Cell cell = cells[at];
+        const typename S::Word spot = S::Load(spots + at);
+        const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
@@ -142,13 +143,12 @@ template <typename Cell, bool Centre, bool Cooling>
             next += (neighbour & draw::kTwoMoves) ? 1 : 0;
             neighbour &= 7;
         }
-        const std::uint32_t near = around[at];
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
-        if (!((near >> (kInsideBit + neighbour)) & 1) || index >= count)
+        if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
         // Over the burning area the flame is put out more than half of the time: masks, not
         // branches, as it is a coin toss.
-        const std::uint32_t there = (near >> (kBurningBit + neighbour)) & 1;
+        const std::uint32_t there = std::uint32_t(spot >> (S::kBurningShift + neighbour)) & 1;
         const std::uint32_t putOut = roles.m_putOuts[next];
         // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
         // multiplier is 0.
@@ -161,7 +161,7 @@ template <typename Cell, bool Centre, bool Cooling>
         const Cell code = Cell(std::uint32_t(pass >> 32) | (there ? C::kBurning : 0));
         const std::uint32_t passed = std::uint32_t(pass);
         const std::uint64_t step = f.m_steps[neighbour];
-        cells[at + std::int32_t(step)] = code;
+        spots[at + std::int32_t(step)].m_cell = code;
         fire[word + std::int32_t(step >> 32)] = passed;
         shadow[word + std::int32_t(step >> 32)] = passed;
     };
@@ -172,7 +172,7 @@ template <typename Cell, bool Centre, bool Cooling>
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
         for (; y + 8 <= height; y += 8, word -= 8 * std::ptrdiff_t(width)) {
-            if (AllIdle(cells + column + y))
+            if (AllIdle(spots + column + y))
                 continue;
             reserve(flame::kMostDrawsAhead);
             std::ptrdiff_t rowWord = word;
@@ -180,7 +180,7 @@ template <typename Cell, bool Centre, bool Cooling>
                 visit(column + y + i, rowWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
-        if (!std::all_of(cells + column + y, cells + column + height, [](Cell c) { return c == C::kEmpty; }))
+        if (!std::all_of(spots + column + y, spots + column + height, [](const S& s) { return s.m_cell == C::kEmpty; }))
             reserve(flame::kMostDrawsAhead);
         for (; y < height; ++y, word -= width)
             visit(column + y, word);
@@ -200,7 +200,9 @@ void CFlame::BurnStep(int step, int direction, int strength)
     const int width = m_image.m_width, height = m_image.m_height;
     const int count = s_gradient.Count();
     const bool wide = count > Cells<std::uint16_t>::kMostEntries;
-    if (!s_draws.Allocate() ||
+    // A direction outside the nine leaves a directed draw where it is, which the map's
+    // eight neighbours do not hold: the straight way serves it.
+    if (direction < 0 || direction > 8 || !s_draws.Allocate() ||
         !s_map.Prepare(*this, s_gradient, gradientChanged, wide)) {
         BurnDirect(step, direction, strength);
         return;
@@ -230,17 +232,16 @@ void CFlame::BurnStep(int step, int direction, int strength)
     // Every write goes to the fire buffer and to the copy the next frame compares it with.
     std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(m_fire.m_bits);
     std::uint32_t* shadow = s_map.Shadow();
-    const auto visit = [&](auto* cells) {
-        using Cell = std::remove_pointer_t<decltype(cells)>;
-        const auto* around = s_map.Around();
+    const auto visit = [&](auto* spots) {
+        using Cell = decltype(spots->m_cell);
         if (centre)
-            f.m_cools ? Visit<Cell, true, true>(f, cells, around, fire, shadow, draws)
-                      : Visit<Cell, true, false>(f, cells, around, fire, shadow, draws);
+            f.m_cools ? Visit<Cell, true, true>(f, spots, fire, shadow, draws)
+                      : Visit<Cell, true, false>(f, spots, fire, shadow, draws);
         else
-            f.m_cools ? Visit<Cell, false, true>(f, cells, around, fire, shadow, draws)
-                      : Visit<Cell, false, false>(f, cells, around, fire, shadow, draws);
+            f.m_cools ? Visit<Cell, false, true>(f, spots, fire, shadow, draws)
+                      : Visit<Cell, false, false>(f, spots, fire, shadow, draws);
     };
-    wide ? visit(s_map.CellsOf<std::uint32_t>()) : visit(s_map.CellsOf<std::uint16_t>());
+    wide ? visit(s_map.SpotsOf<std::uint32_t>()) : visit(s_map.SpotsOf<std::uint16_t>());
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
 }

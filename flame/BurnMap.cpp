@@ -50,9 +50,8 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 void BurnMap::Release()
 {
     m_shadow.Reset();
-    m_around.Reset();
-    m_narrowCells.Reset();
-    m_wideCells.Reset();
+    m_narrowSpots.Reset();
+    m_wideSpots.Reset();
     m_pixels = 0;
     m_fire = nullptr;
 }
@@ -60,7 +59,7 @@ void BurnMap::Release()
 // Surfaces store rows bottom-up: row y is stored row height - 1 - y. The map is
 // column-major, so blocks of rows and columns go through the cache together.
 template <typename Cell>
-void BurnMap::Make(Cell* cells, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key)
+void BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key)
 {
     using C = Cells<Cell>;
     constexpr int kBlock = 16;
@@ -82,24 +81,23 @@ void BurnMap::Make(Cell* cells, const CFlame& flame, const GradientIndex& gradie
                         kind = found >= 0 ? Cell(Cell(found + 1) | C::kCools) : stranger;
                     }
                     const bool burns = (burning[row + x] & kColorBits) != key;
-                    cells[std::ptrdiff_t(x) * height + y] = Cell(kind | (burns ? C::kBurning : 0));
+                    spots[std::ptrdiff_t(x) * height + y].m_cell = Cell(kind | (burns ? C::kBurning : 0));
                 }
             }
         }
     }
-    std::uint32_t* around = m_around.get();
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) {
-            std::uint32_t near = 0;
-            for (int k = 0; k <= kSelf; ++k) {
+            Spot<Cell>& spot = spots[std::ptrdiff_t(x) * height + y];
+            spot.m_inside = spot.m_burning = 0;
+            for (int k = 0; k < kSelf; ++k) {
                 const int qx = x + kDx[k], qy = y + kDy[k];
                 if (qx < 0 || qy < 0 || qx >= width || qy >= height)
                     continue;
-                near |= 1u << (kInsideBit + k);
-                if (cells[std::ptrdiff_t(qx) * height + qy] & C::kBurning)
-                    near |= 1u << (kBurningBit + k);
+                spot.m_inside = typename Spot<Cell>::Near(spot.m_inside | 1u << k);
+                if (spots[std::ptrdiff_t(qx) * height + qy].m_cell & C::kBurning)
+                    spot.m_burning = typename Spot<Cell>::Near(spot.m_burning | 1u << k);
             }
-            around[std::ptrdiff_t(x) * height + y] = near;
         }
 }
 
@@ -112,8 +110,8 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         Release();
         if (s_refuseBurnMap)
             return false;
-        const bool cells = wide ? m_wideCells.Allocate(pixels) : m_narrowCells.Allocate(pixels);
-        if (!m_shadow.Allocate(pixels) || !m_around.Allocate(pixels) || !cells) {
+        const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
+        if (!m_shadow.Allocate(pixels) || !spots) {
             Release();
             return false;
         }
@@ -127,9 +125,9 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         return true;
     std::memcpy(m_shadow.get(), flame.m_fire.m_bits, pixels * 4);
     if (wide)
-        Make(m_wideCells.get(), flame, gradient, key);
+        Make(m_wideSpots.get(), flame, gradient, key);
     else
-        Make(m_narrowCells.get(), flame, gradient, key);
+        Make(m_narrowSpots.get(), flame, gradient, key);
     m_fire = flame.m_fire.m_hBitmap;
     m_burning = flame.m_burning.m_hBitmap;
     m_width = width;

@@ -8,6 +8,8 @@
 #include "platform/kernel/Pages.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace flame {
@@ -42,10 +44,28 @@ constexpr int kDx[9] = {0, -1, 1, -1, 0, 1, -1, 1, 0};
 constexpr int kDy[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
 constexpr int kSelf = 8;
 
-// Bits of a pixel's neighbourhood word: neighbour k inside the picture, and inside and on
-// the burning area.
-constexpr int kInsideBit = 0;
-constexpr int kBurningBit = 16;
+// A pixel of the map: its cell, and which of its eight neighbours lie inside the picture
+// and which inside and on the burning area (bit k for neighbour k), so that one load
+// brings all the burn step asks of a pixel.
+template <typename Cell>
+struct Spot {
+    using Near = std::conditional_t<sizeof(Cell) == 2, std::uint8_t, std::uint16_t>;
+    using Word = std::conditional_t<sizeof(Cell) == 2, std::uint32_t, std::uint64_t>;
+    static constexpr int kInsideShift = sizeof(Cell) * 8;
+    static constexpr int kBurningShift = kInsideShift + sizeof(Near) * 8;
+
+    Cell m_cell;
+    Near m_inside;
+    Near m_burning;
+
+    // The spot as one word: the cell in the low bits, then the two sets of neighbours.
+    static Word Load(const Spot* spot)
+    {
+        Word word;
+        std::memcpy(&word, spot, sizeof word);
+        return word;
+    }
+};
 
 // First gradient entry of each colour, kept until the gradient's content changes.
 class GradientIndex {
@@ -91,33 +111,31 @@ private:
     std::uint32_t m_mask = 0;
 };
 
-// The map of cells, each pixel's neighbourhood word, and the copy of the fire buffer they
-// were made from; the burn step writes the cells and the copy, and hands the copy on.
+// The map of spots and the copy of the fire buffer it was made from; the burn step writes
+// the cells and the copy, and hands the copy on.
 class BurnMap {
 public:
     // Makes the map again unless it still describes these surfaces and this gradient.
     // False when its memory cannot be had.
     bool Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide);
     template <typename Cell>
-    Cell* CellsOf()
+    Spot<Cell>* SpotsOf()
     {
         if constexpr (sizeof(Cell) == 2)
-            return m_narrowCells.get();
+            return m_narrowSpots.get();
         else
-            return m_wideCells.get();
+            return m_wideSpots.get();
     }
-    const std::uint32_t* Around() const { return m_around.get(); }
     std::uint32_t* Shadow() { return m_shadow.get(); }
 
 private:
     void Release();
     template <typename Cell>
-    void Make(Cell* cells, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
+    void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
     platform::PageArray<std::uint32_t> m_shadow;
-    platform::PageArray<std::uint32_t> m_around;
-    platform::PageArray<std::uint16_t> m_narrowCells;
-    platform::PageArray<std::uint32_t> m_wideCells;
+    platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
+    platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
