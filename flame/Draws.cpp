@@ -38,21 +38,56 @@ constexpr std::ptrdiff_t kRoom = std::ptrdiff_t(DrawRoles::kRoom);
 
 constexpr LaneDivisor kHundred = LaneDivisor::For(101), kFifty = LaneDivisor::For(51);
 
-// Works out states [from + kLanes, kRoom) from the ones kLanes before them, and the numbers
-// of states [from, kRoom). Written for the compiler to run many lanes at once.
-[[gnu::always_inline]] inline void FillNumbers(DrawRoles& roles, std::ptrdiff_t from)
+// The generator `count` steps on from `state`, by squaring its step.
+std::uint32_t Advance(std::uint32_t state, std::ptrdiff_t count)
 {
-    std::uint32_t aLanes = 1, cLanes = 0;
-    for (int i = 0; i < kLanes; ++i) {
-        cLanes = cLanes * kMultiplier + kIncrement;
-        aLanes *= kMultiplier;
+    std::uint32_t a = kMultiplier, c = kIncrement;
+    for (; count > 0; count >>= 1) {
+        if (count & 1)
+            state = state * a + c;
+        c = c * a + c;
+        a *= a;
     }
-    std::uint32_t* states = roles.m_states;
-    for (std::ptrdiff_t i = from + kLanes; i < kRoom; ++i)
-        states[i] = states[i - kLanes] * aLanes + cLanes;
-    std::uint16_t* numbers = roles.m_numbers;
-    for (std::ptrdiff_t i = from; i < kRoom; ++i)
-        numbers[i] = std::uint16_t((states[i] >> 16) & 0x7FFF);
+    return state;
+}
+
+// The numbers of draws [from, kRoom) and a little past, the state before draw `from`
+// being `state`: kLanes states at once, each from the one kLanes before it.
+void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
+{
+    std::uint32_t lanes[kLanes];
+    for (std::uint32_t& lane : lanes)
+        lane = state = state * kMultiplier + kIncrement;
+    const std::uint32_t a = Advance(1, kLanes) - Advance(0, kLanes), c = Advance(0, kLanes);
+    for (std::ptrdiff_t at = from; at < kRoom; at += kLanes)
+        for (int i = 0; i < kLanes; ++i) {
+            roles.m_numbers[at + i] = std::uint16_t((lanes[i] >> 16) & 0x7FFF);
+            lanes[i] = lanes[i] * a + c;
+        }
+}
+
+[[gnu::target("avx2")]] void FillNumbersWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
+{
+    alignas(32) std::uint32_t first[kLanes];
+    for (std::uint32_t& lane : first)
+        lane = state = state * kMultiplier + kIncrement;
+    static_assert(kLanes == 32);
+    __m256i lanes[4];
+    for (int k = 0; k < 4; ++k)
+        lanes[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * k));
+    const __m256i a = _mm256_set1_epi32(int(Advance(1, kLanes) - Advance(0, kLanes)));
+    const __m256i c = _mm256_set1_epi32(int(Advance(0, kLanes)));
+    const __m256i bits = _mm256_set1_epi32(0x7FFF);
+    for (std::ptrdiff_t at = from; at < kRoom; at += kLanes) {
+        for (int k = 0; k < 4; k += 2) {
+            const __m256i low = _mm256_and_si256(_mm256_srli_epi32(lanes[k], 16), bits);
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi32(lanes[k + 1], 16), bits);
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&roles.m_numbers[at + 8 * k]), packed);
+        }
+        for (__m256i& lane : lanes)
+            lane = _mm256_add_epi32(_mm256_mullo_epi32(lane, a), c);
+    }
 }
 
 // The roles of draws [from, to), one by one.
@@ -91,10 +126,10 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 
 // The same roles, 16 at a time. Divisors of 1 or of 2^15 and more, which the lanes do not
 // work out, take the one-by-one way.
-[[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t rolesFrom,
-                                      const DrawPlan& plan)
+[[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
+                                      std::ptrdiff_t rolesFrom, const DrawPlan& plan)
 {
-    FillNumbers(roles, from);
+    FillNumbersWide(roles, from, state);
     std::ptrdiff_t i = rolesFrom;
     const std::ptrdiff_t to = kRoom - draw::kLookahead;
     if (plan.m_cooling.m_take && plan.m_move.m_take) {
@@ -124,9 +159,10 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     FillRoles(roles, i, to, plan);
 }
 
-void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t rolesFrom, const DrawPlan& plan)
+void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std::ptrdiff_t rolesFrom,
+                const DrawPlan& plan)
 {
-    FillNumbers(roles, from);
+    FillNumbers(roles, from, state);
     FillRoles(roles, rolesFrom, kRoom - draw::kLookahead, plan);
 }
 
@@ -134,28 +170,28 @@ void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t rolesFrom,
 
 bool s_drawsWithoutAvx2 = !__builtin_cpu_supports("avx2");
 
+std::uint32_t DrawBatch::State() const
+{
+    return Advance(m_before, m_next);
+}
+
 void DrawBatch::Refill()
 {
     if (!m_seeded) {
         m_before = GetTickCount();
         m_seeded = true;
     }
-    // What is not yet taken moves to the front: the roles, and the states and numbers past
-    // them that those roles read; the new batch follows them.
+    // What is not yet taken moves to the front: the roles, and the numbers past them that
+    // those roles read; the new batch follows them.
     DrawRoles& roles = *m_roles;
     const std::ptrdiff_t keptRoles = m_end - m_next, kept = m_filled - m_next;
     m_before = State();
     const auto keep = [&](auto& lanes, std::ptrdiff_t end) { std::copy(&lanes[m_next], &lanes[end], &lanes[0]); };
-    keep(roles.m_states, m_filled);
     keep(roles.m_numbers, m_filled);
     keep(roles.m_coolings, m_end);
     keep(roles.m_moves, m_end);
     keep(roles.m_putOuts, m_end);
-    // The first kLanes come one by one, the rest from them.
-    std::uint32_t previous = kept ? roles.m_states[kept - 1] : m_before;
-    for (std::ptrdiff_t i = kept; i < kept + kLanes; ++i)
-        roles.m_states[i] = previous = previous * kMultiplier + kIncrement;
-    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, kept, keptRoles, m_plan);
+    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, kept, Advance(m_before, kept), keptRoles, m_plan);
     m_next = 0;
     m_end = kRoom - draw::kLookahead;
     m_filled = kRoom;

@@ -110,8 +110,7 @@ struct DrawRoles {
     std::uint16_t m_coolings[kRoom]; // remainders by step + 1
     std::uint16_t m_moves[kRoom];
     std::uint16_t m_putOuts[kRoom];
-    std::uint16_t m_numbers[kRoom]; // the numbers 0..32767 themselves
-    std::uint32_t m_states[kRoom];
+    std::uint16_t m_numbers[kRoom + kLanes]; // the numbers 0..32767 themselves; lanes past the end are scratch
 };
 
 // The program's generator (state × 214013 + 2531011, draws are bits 16..30), run ahead:
@@ -144,7 +143,7 @@ public:
     std::ptrdiff_t End() const { return m_end; }
 
     // The generator's state after the last draw taken, and whether it has been seeded.
-    std::uint32_t State() const { return m_next == 0 ? m_before : m_roles->m_states[m_next - 1]; }
+    std::uint32_t State() const;
     bool Seeded() const { return m_seeded; }
 
 private:
@@ -154,7 +153,7 @@ private:
     // Roles are ready up to m_end; states and numbers are worked out up to m_filled, the
     // draws past m_end that the last roles read.
     std::ptrdiff_t m_next = 0, m_end = 0, m_filled = 0;
-    std::uint32_t m_before = 0; // the state before the first of the batch
+    std::uint32_t m_before = 0; // the state before the first draw of the batch
     bool m_seeded = false;
     DrawPlan m_plan;
 };
