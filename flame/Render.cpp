@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
+#include "flame/BlendLanes.h"
+
 #include <emmintrin.h>
 #endif
 
@@ -229,6 +231,10 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
     const Output output = onlyFlame ? Output::FlameOnly : transparency == -1 ? Output::Overlay : Output::Blend;
     static BlendTable s_blend;
     const std::uint8_t* mix = output == Output::Blend ? s_blend.For(transparency) : nullptr;
+#if defined(__SSE2__)
+    flame::BlendLanes lanes;
+    const bool inLanes = output == Output::Blend && lanes.For(std::clamp(transparency, 0, 100));
+#endif
     const std::uint32_t key = WordOf(m_keyColor);
     const auto* fireWords = reinterpret_cast<const std::uint32_t*>(m_fire.m_bits);
     const auto* imageWords = reinterpret_cast<const std::uint32_t*>(m_image.m_bits);
@@ -266,7 +272,8 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
             };
             std::ptrdiff_t x = first;
 #if defined(__SSE2__)
-            // Four at a time, the pixels to mix picked out of each four by a mask.
+            // Four at a time, the pixels to mix picked out of each four by a mask, and mixed
+            // in lanes where the weights allow it, else one by one through the table.
             const __m128i colour = _mm_set1_epi32(int(kColorBits)), keys = _mm_set1_epi32(int(key));
             for (; x + 4 <= last; x += 4) {
                 const __m128i flame =
@@ -278,9 +285,16 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
                                                                               _mm_cmpeq_epi32(flame, picture)));
                 const __m128i shown =
                     _mm_or_si128(_mm_and_si128(pictureIsKey, flame), _mm_andnot_si128(pictureIsKey, picture));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - first)), shown);
-                for (int mixed = ~_mm_movemask_ps(_mm_castsi128_ps(plain)) & 0xF; mixed; mixed &= mixed - 1) {
-                    const std::ptrdiff_t at = x + __builtin_ctz(unsigned(mixed));
+                __m128i* to = reinterpret_cast<__m128i*>(out + (x - first));
+                const int mixed = ~_mm_movemask_ps(_mm_castsi128_ps(plain)) & 0xF;
+                if (mixed && inLanes) {
+                    const __m128i mixture = lanes.Mix(picture, flame);
+                    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(plain, shown), _mm_andnot_si128(plain, mixture)));
+                    continue;
+                }
+                _mm_storeu_si128(to, shown);
+                for (int rest = mixed; rest; rest &= rest - 1) {
+                    const std::ptrdiff_t at = x + __builtin_ctz(unsigned(rest));
                     out[at - first] = blend(flameRow[at] & kColorBits, pictureRow[at] & kColorBits);
                 }
             }
