@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -125,10 +127,8 @@ void CountDraws(benchmark::State& state, const std::vector<std::uint32_t>& divis
 }
 
 // The draw floor: the frame's draws and nothing else, each a generator step and an exact
-// remainder by the same divisor, in the same order. Made one after the other this is the
-// cheapest way we have: the generator's chain of multiplies is all it waits for. (Made
-// from a batch, as the frame makes them, the replay is slower: the batch pays off only
-// where, as in the frame, each draw would otherwise wait for the pixel work before it.)
+// remainder by the same divisor, in the same order, made one after the other: the
+// generator's chain of multiplies is all it waits for.
 void DrawFloor(benchmark::State& state)
 {
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
@@ -150,6 +150,63 @@ void DrawFloor(benchmark::State& state)
     CountDraws(state, divisors);
 }
 
+// The same draws and remainders worked out in lanes, as the frame's batches are: 32 states
+// at once, each from the one 32 before it, and each remainder by its own divisor in single
+// precision, which is exact for divisors this small. The cheapest way we know to make them.
+[[gnu::target("avx2,fma")]] std::uint32_t ReplayInLanes(const std::vector<float>& divisors)
+{
+    std::uint32_t a = 1, c = 0, state = 12345;
+    alignas(32) std::uint32_t first[32];
+    for (std::uint32_t& lane : first) {
+        lane = state = state * 214013u + 2531011u;
+        c = c * 214013u + 2531011u;
+        a *= 214013u;
+    }
+    __m256i lanes[4];
+    for (int k = 0; k < 4; ++k)
+        lanes[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * k));
+    const __m256i step = _mm256_set1_epi32(int(a)), add = _mm256_set1_epi32(int(c));
+    const __m256i bits = _mm256_set1_epi32(0x7FFF);
+    __m256i sum = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= divisors.size(); i += 32)
+        for (int k = 0; k < 4; ++k) {
+            const __m256i number = _mm256_and_si256(_mm256_srli_epi32(lanes[k], 16), bits);
+            const __m256 by = _mm256_loadu_ps(&divisors[i + 8 * std::size_t(k)]);
+            const __m256 value = _mm256_cvtepi32_ps(number);
+            const __m256 quotient = _mm256_round_ps(_mm256_div_ps(value, by), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            sum = _mm256_add_epi32(sum, _mm256_cvttps_epi32(_mm256_fnmadd_ps(quotient, by, value)));
+            lanes[k] = _mm256_add_epi32(_mm256_mullo_epi32(lanes[k], step), add);
+        }
+    alignas(32) std::uint32_t sums[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), sum);
+    std::uint32_t total = 0;
+    for (std::uint32_t part : sums)
+        total += part;
+    for (; i < divisors.size(); ++i) {
+        state = state * 214013u + 2531011u;
+        total += ((state >> 16) & 0x7FFF) % std::uint32_t(divisors[i]);
+    }
+    return total;
+}
+
+void DrawFloorInLanes(benchmark::State& state)
+{
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const std::vector<std::uint32_t> divisors = FrameDraws(state);
+    if (divisors.empty()) {
+        state.SkipWithError("cannot load the picture");
+        return;
+    }
+    std::vector<float> by(divisors.begin(), divisors.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplayInLanes(by));
+    CountDraws(state, divisors);
+}
+
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
 void BM_OracleOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, -1); }
 void BM_OracleBlend(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, 50); }
@@ -157,6 +214,7 @@ void BM_FastFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Fast,
 void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, -1); }
 void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
 void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
+void BM_DrawFloorInLanes(benchmark::State& state) { DrawFloorInLanes(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -172,5 +230,6 @@ BENCHMARK(BM_FastFlameOnly)->Apply(Sizes);
 BENCHMARK(BM_FastOverlay)->Apply(Sizes);
 BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
+BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
 
 BENCHMARK_MAIN();
