@@ -124,37 +124,41 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     return _mm256_sub_epi16(numbers, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(std::int16_t(d.m_divisor))));
 }
 
-// The same roles, 16 at a time. Divisors of 1 or of 2^15 and more, which the lanes do not
-// work out, take the one-by-one way.
+// The same for any divisor: 1 leaves 0, 2^15 and more leave the number.
+[[gnu::target("avx2")]] inline __m256i AnyRemainders(__m256i numbers, const LaneDivisor& d)
+{
+    const __m256i keep = _mm256_set1_epi16(std::int16_t(d.m_keep)), take = _mm256_set1_epi16(std::int16_t(d.m_take));
+    return _mm256_or_si256(_mm256_and_si256(numbers, keep), _mm256_and_si256(Remainders(numbers, d), take));
+}
+
+// The same roles, 16 at a time.
 [[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
                                       std::ptrdiff_t rolesFrom, const DrawPlan& plan)
 {
     FillNumbersWide(roles, from, state);
     std::ptrdiff_t i = rolesFrom;
     const std::ptrdiff_t to = kRoom - draw::kLookahead;
-    if (plan.m_cooling.m_take && plan.m_move.m_take) {
-        const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
-        const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
-        const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
-        const __m256i again = _mm256_set1_epi16(kDrawAgain), two = _mm256_set1_epi16(draw::kTwoMoves);
-        const __m256i three = _mm256_set1_epi16(3);
-        for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
-            const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
-                          after = Load(&roles.m_numbers[i + 2]);
-            Store(&roles.m_coolings[i], Remainders(number, plan.m_cooling));
-            const __m256i r = Remainders(number, plan.m_move);
-            const __m256i directed = _mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one));
-            const __m256i named = _mm256_blendv_epi8(directed, r, _mm256_cmpgt_epi16(eight, r));
-            const __m256i drawAgain = _mm256_or_si256(two, _mm256_and_si256(next, seven));
-            Store(&roles.m_moves[i], _mm256_blendv_epi8(named, drawAgain, _mm256_cmpeq_epi16(named, again)));
-            const __m256i u = Remainders(number, kHundred);
-            const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
-            const __m256i w = _mm256_blendv_epi8(Remainders(after, kFifty), Remainders(next, kFifty), uIsZero);
-            const __m256i putOut = _mm256_or_si256(_mm256_add_epi16(three, uIsZero),
-                                                   _mm256_or_si256(_mm256_slli_epi16(u, draw::kUShift),
-                                                                   _mm256_slli_epi16(w, draw::kWShift)));
-            Store(&roles.m_putOuts[i], putOut);
-        }
+    const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
+    const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
+    const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
+    const __m256i again = _mm256_set1_epi16(kDrawAgain), two = _mm256_set1_epi16(draw::kTwoMoves);
+    const __m256i three = _mm256_set1_epi16(3);
+    for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
+        const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
+                      after = Load(&roles.m_numbers[i + 2]);
+        Store(&roles.m_coolings[i], AnyRemainders(number, plan.m_cooling));
+        const __m256i r = AnyRemainders(number, plan.m_move);
+        const __m256i directed = _mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one));
+        const __m256i named = _mm256_blendv_epi8(directed, r, _mm256_cmpgt_epi16(eight, r));
+        const __m256i drawAgain = _mm256_or_si256(two, _mm256_and_si256(next, seven));
+        Store(&roles.m_moves[i], _mm256_blendv_epi8(named, drawAgain, _mm256_cmpeq_epi16(named, again)));
+        const __m256i u = Remainders(number, kHundred);
+        const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
+        const __m256i w = _mm256_blendv_epi8(Remainders(after, kFifty), Remainders(next, kFifty), uIsZero);
+        const __m256i putOut = _mm256_or_si256(_mm256_add_epi16(three, uIsZero),
+                                               _mm256_or_si256(_mm256_slli_epi16(u, draw::kUShift),
+                                                               _mm256_slli_epi16(w, draw::kWShift)));
+        Store(&roles.m_putOuts[i], putOut);
     }
     FillRoles(roles, i, to, plan);
 }
