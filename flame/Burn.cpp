@@ -146,18 +146,22 @@ template <typename Cell, bool Centre, bool Cooling>
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
-        // Over the burning area the flame is put out more than half of the time: masks, not
-        // branches, as it is a coin toss.
+        // Over the burning area the flame is put out more than half of the time. Whether the
+        // neighbour burns is a branch, mostly the same for pixels near each other; whether
+        // the flame is put out, a coin toss, is masks.
         const std::uint32_t there = std::uint32_t(spot >> (S::kBurningShift + neighbour)) & 1;
-        const std::uint32_t putOut = roles.m_putOuts[next];
-        // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
-        // multiplier is 0.
-        const std::uint32_t u = (putOut >> draw::kUShift) & draw::kU;
-        const std::uint32_t v = std::uint32_t((std::uint64_t(kByU[u] * std::uint32_t(roles.m_numbers[next + 1])) * (u + 1)) >> 32);
-        next += std::ptrdiff_t((putOut & draw::kPutOutDraws) & (0u - there));
-        const std::uint32_t w = putOut >> draw::kWShift;
-        const std::uint64_t keep = std::uint64_t(there & (v <= w)) - 1; // all ones unless put out
-        const std::uint64_t pass = (passes[index] & keep) | (std::uint64_t(key) & ~keep);
+        std::uint64_t pass = passes[index];
+        if (there) {
+            // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
+            // multiplier is 0.
+            const std::uint32_t putOut = roles.m_putOuts[next];
+            const std::uint32_t u = (putOut >> draw::kUShift) & draw::kU;
+            const std::uint32_t v = std::uint32_t((std::uint64_t(kByU[u] * std::uint32_t(roles.m_numbers[next + 1])) * (u + 1)) >> 32);
+            next += std::ptrdiff_t(putOut & draw::kPutOutDraws);
+            const std::uint32_t w = putOut >> draw::kWShift;
+            const std::uint64_t keep = std::uint64_t(v <= w) - 1; // all ones unless put out
+            pass = (pass & keep) | (std::uint64_t(key) & ~keep);
+        }
         const Cell code = Cell(std::uint32_t(pass >> 32) | (there ? C::kBurning : 0));
         const std::uint32_t passed = std::uint32_t(pass);
         const std::uint64_t step = f.m_steps[neighbour];
