@@ -274,6 +274,8 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
 #if defined(__SSE2__)
             // Four at a time, the pixels to mix picked out of each four by a mask, and mixed
             // in lanes where the weights allow it, else one by one through the table.
+            if (inLanes)
+                x += flame::BlendEight(lanes, flameRow + x, pictureRow + x, out, last - x, key);
             const __m128i colour = _mm_set1_epi32(int(kColorBits)), keys = _mm_set1_epi32(int(key));
             for (; x + 4 <= last; x += 4) {
                 const __m128i flame =

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,45 @@ TEST(BlendLanesTest, MixesEveryChannelPairExactlyAtEveryTransparencyItTakes)
                     ASSERT_EQ(got[i], Expected(pictures[i], fires[i], t))
                         << "t " << t << " picture " << std::hex << pictures[i] << " flame " << fires[i];
             }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A row through the eight-wide way against the blend's table of cases, each case in every
+// position of the eight: picture the key, flame the key, the two equal, and mixed.
+TEST(BlendLanesTest, RowsOfEightFollowTheBlendsCases)
+{
+    constexpr std::uint32_t kKey = 0x00FF00FF;
+    std::vector<std::uint32_t> pictures, fires;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const std::uint32_t colour = 0x00102030u * (i % 7 + 1) + i;
+        switch ((i * 5 + i / 8) % 4) {
+        case 0: pictures.push_back(kKey), fires.push_back(colour); break;
+        case 1: pictures.push_back(colour), fires.push_back(kKey); break;
+        case 2: pictures.push_back(colour), fires.push_back(colour); break;
+        default: pictures.push_back(colour), fires.push_back(0x00C8C8C8u ^ (i * 0x00010307u)); break;
+        }
+    }
+    for (int t : {1, 10, 33, 50, 99}) {
+        flame::BlendLanes lanes;
+        ASSERT_TRUE(lanes.For(t));
+        std::vector<std::uint32_t> out(pictures.size() + 3, 0xDEADBEEF);
+        const std::ptrdiff_t done =
+            flame::BlendEight(lanes, fires.data(), pictures.data(), out.data(), std::ptrdiff_t(pictures.size()) - 5, kKey);
+        if (!__builtin_cpu_supports("avx2")) {
+            EXPECT_EQ(done, 0);
+            continue;
+        }
+        EXPECT_EQ(done, 56); // whole eights only
+        for (std::ptrdiff_t i = 0; i < done; ++i) {
+            const std::uint32_t p = pictures[std::size_t(i)], f = fires[std::size_t(i)];
+            const std::uint32_t expected = p == kKey ? f : (f == kKey || f == p) ? p : Expected(p, f, t);
+            ASSERT_EQ(out[std::size_t(i)], expected) << "t " << t << " pixel " << i;
+        }
+        EXPECT_EQ(out[std::size_t(done)], 0xDEADBEEF) << "wrote past what it did";
     }
 }
 
