@@ -6,7 +6,6 @@
 // 15, each half is one multiply-add of the pair (P, F) by 16-bit weights.
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -57,10 +56,5 @@ private:
     __m128i m_low = _mm_setzero_si128(), m_high = _mm_setzero_si128();
 };
 
-// A row of the blend, eight pixels at a time where the processor has AVX2: `flame` and
-// `picture` are pixel words with their top bytes 0, `key` the key colour's word. Returns
-// how many pixels it did, from the start; the rest are left to the caller.
-std::ptrdiff_t BlendEight(const BlendLanes& lanes, const std::uint32_t* flame, const std::uint32_t* picture,
-                          std::uint32_t* out, std::ptrdiff_t count, std::uint32_t key);
 
 } // namespace flame

@@ -1,5 +1,6 @@
 #include "flame/Flame.h"
 #include "flame/Render.h"
+#include "flame/Rows.h"
 
 #include "platform/kernel/Crt.h"
 #include "surface/Bitmaps.h"
@@ -11,8 +12,6 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include "flame/BlendLanes.h"
-
 #include <emmintrin.h>
 #endif
 
@@ -247,16 +246,10 @@ bool CFlame::ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int trans
         const std::ptrdiff_t first = std::ptrdiff_t(x0 - originX), last = std::ptrdiff_t(x1 - originX);
         switch (output) {
         case Output::FlameOnly:
-            for (std::ptrdiff_t x = first; x < last; ++x)
-                out[x - first] = flameRow[x] & kColorBits;
+            flame::CopyRow(flameRow + first, out, last - first);
             break;
         case Output::Overlay:
-            for (std::ptrdiff_t x = first; x < last; ++x) {
-                // Without branches, so that the loop runs several pixels at a time.
-                const std::uint32_t flame = flameRow[x] & kColorBits;
-                const std::uint32_t keep = 0u - std::uint32_t(flame != key);
-                out[x - first] = (flame & keep) | (pictureRow[x] & kColorBits & ~keep);
-            }
+            flame::OverlayRow(flameRow + first, pictureRow + first, out, last - first, key);
             break;
         case Output::Blend: {
             // Where the picture is the key the flame shows; where the flame is the key or the

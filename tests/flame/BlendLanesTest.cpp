@@ -2,7 +2,7 @@
 // precision with single-precision weights, for every transparency it takes and every pair
 // of channel values.
 
-#include "flame/BlendLanes.h"
+#include "flame/Rows.h"
 
 #include <gtest/gtest.h>
 

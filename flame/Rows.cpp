@@ -1,4 +1,4 @@
-#include "flame/BlendLanes.h"
+#include "flame/Rows.h"
 
 #include <immintrin.h>
 
@@ -7,6 +7,36 @@ namespace flame {
 namespace {
 
 const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
+
+constexpr std::uint32_t kColorBits = 0x00FFFFFF;
+
+// Written without branches, for the compiler to run as many pixels at once as the target allows.
+[[gnu::always_inline]] inline void CopyBody(const std::uint32_t* flame, std::uint32_t* out, std::ptrdiff_t count)
+{
+    for (std::ptrdiff_t x = 0; x < count; ++x)
+        out[x] = flame[x] & kColorBits;
+}
+
+[[gnu::always_inline]] inline void OverlayBody(const std::uint32_t* flame, const std::uint32_t* picture,
+                                               std::uint32_t* out, std::ptrdiff_t count, std::uint32_t key)
+{
+    for (std::ptrdiff_t x = 0; x < count; ++x) {
+        const std::uint32_t word = flame[x] & kColorBits;
+        const std::uint32_t keep = 0u - std::uint32_t(word != key);
+        out[x] = (word & keep) | (picture[x] & kColorBits & ~keep);
+    }
+}
+
+[[gnu::target("avx2")]] void CopyWide(const std::uint32_t* flame, std::uint32_t* out, std::ptrdiff_t count)
+{
+    CopyBody(flame, out, count);
+}
+
+[[gnu::target("avx2")]] void OverlayWide(const std::uint32_t* flame, const std::uint32_t* picture, std::uint32_t* out,
+                                         std::ptrdiff_t count, std::uint32_t key)
+{
+    OverlayBody(flame, picture, out, count, key);
+}
 
 [[gnu::target("avx2")]] std::ptrdiff_t BlendEightWide(const BlendLanes& lanes, const std::uint32_t* flame,
                                                       const std::uint32_t* picture, std::uint32_t* out,
@@ -43,6 +73,17 @@ const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
 }
 
 } // namespace
+
+void CopyRow(const std::uint32_t* flame, std::uint32_t* out, std::ptrdiff_t count)
+{
+    s_hasAvx2 ? CopyWide(flame, out, count) : CopyBody(flame, out, count);
+}
+
+void OverlayRow(const std::uint32_t* flame, const std::uint32_t* picture, std::uint32_t* out, std::ptrdiff_t count,
+                std::uint32_t key)
+{
+    s_hasAvx2 ? OverlayWide(flame, picture, out, count, key) : OverlayBody(flame, picture, out, count, key);
+}
 
 std::ptrdiff_t BlendEight(const BlendLanes& lanes, const std::uint32_t* flame, const std::uint32_t* picture,
                           std::uint32_t* out, std::ptrdiff_t count, std::uint32_t key)
