@@ -86,14 +86,14 @@ public:
     const std::uint32_t* Words() const { return m_words.data(); }
     // What passing entry i on writes: its pixel word, and above it the cell of the entry
     // (a flame of the first entry of its colour, or empty for the key colour), so that
-    // both come in one load. At -1, what putting a flame out writes: the key colour, empty.
+    // both come in one load.
     template <typename Cell>
     const std::uint64_t* Passes() const
     {
         if constexpr (sizeof(Cell) == 2)
-            return m_narrowPasses.data() + 1;
+            return m_narrowPasses.data();
         else
-            return m_widePasses.data() + 1;
+            return m_widePasses.data();
     }
     int Count() const { return int(m_words.size()); }
 

@@ -82,9 +82,8 @@ constexpr std::uint16_t kDrawAgain = 9;
 
 // What a draw means to the burn step in each role it can take, worked out with the batch.
 namespace draw {
-// As a move: the neighbour it names (0..7, or 8 for the pixel itself), and whether it took
-// the next draw too (the centre's draw again, whose remainder by 8 names the neighbour).
-constexpr std::uint16_t kNeighbour = 0xF;
+// As a move: the neighbour it names (0..7, or 8 for the pixel itself); for the centre's
+// draw again, the next draw's remainder by 8 and this mark that the move took two draws.
 constexpr std::uint16_t kTwoMoves = 0x10;
 // As the first of the put-out draws u, v = RandomUpTo(u) and w = RandomUpTo(50): how many
 // they are (3, or 2 when u is 0 and v is not drawn), u and w. v, the next number's
@@ -110,7 +109,8 @@ struct DrawRoles {
     std::uint16_t m_coolings[kRoom]; // remainders by step + 1
     std::uint16_t m_moves[kRoom];
     std::uint16_t m_putOuts[kRoom];
-    std::uint16_t m_numbers[kRoom + kLanes]; // the numbers 0..32767 themselves; lanes past the end are scratch
+    // The numbers 0..32767 themselves; the lanes past the room are scratch for the last lanes.
+    std::uint16_t m_numbers[kRoom + kLanes];
 };
 
 // The program's generator (state × 214013 + 2531011, draws are bits 16..30), run ahead:
