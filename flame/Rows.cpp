@@ -6,7 +6,6 @@ namespace flame {
 
 namespace {
 
-const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
 
 constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
@@ -74,21 +73,23 @@ constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
 } // namespace
 
+bool s_rowsWithoutAvx2 = !__builtin_cpu_supports("avx2");
+
 void CopyRow(const std::uint32_t* flame, std::uint32_t* out, std::ptrdiff_t count)
 {
-    s_hasAvx2 ? CopyWide(flame, out, count) : CopyBody(flame, out, count);
+    s_rowsWithoutAvx2 ? CopyBody(flame, out, count) : CopyWide(flame, out, count);
 }
 
 void OverlayRow(const std::uint32_t* flame, const std::uint32_t* picture, std::uint32_t* out, std::ptrdiff_t count,
                 std::uint32_t key)
 {
-    s_hasAvx2 ? OverlayWide(flame, picture, out, count, key) : OverlayBody(flame, picture, out, count, key);
+    s_rowsWithoutAvx2 ? OverlayBody(flame, picture, out, count, key) : OverlayWide(flame, picture, out, count, key);
 }
 
 std::ptrdiff_t BlendEight(const BlendLanes& lanes, const std::uint32_t* flame, const std::uint32_t* picture,
                           std::uint32_t* out, std::ptrdiff_t count, std::uint32_t key)
 {
-    return s_hasAvx2 ? BlendEightWide(lanes, flame, picture, out, count, key) : 0;
+    return s_rowsWithoutAvx2 ? 0 : BlendEightWide(lanes, flame, picture, out, count, key);
 }
 
 } // namespace flame

@@ -20,4 +20,7 @@ void OverlayRow(const std::uint32_t* flame, const std::uint32_t* picture, std::u
 std::ptrdiff_t BlendEight(const BlendLanes& lanes, const std::uint32_t* flame, const std::uint32_t* picture,
                           std::uint32_t* out, std::ptrdiff_t count, std::uint32_t key);
 
+// Whether rows are composed without AVX2: when the processor has none, or in tests.
+extern bool s_rowsWithoutAvx2;
+
 } // namespace flame

@@ -1,4 +1,6 @@
+#include "flame/Draws.h"
 #include "flame/Flame.h"
+#include "flame/Rows.h"
 #include "flame/Render.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
@@ -178,6 +180,22 @@ TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
         Case c{640, 480, index % 2 == 1, 1, 30, 4, 80, 40, mode.onlyFlame, mode.transparency, 42u + std::uint32_t(index), 6};
         Run(c, "full" + std::to_string(index++));
     }
+}
+
+TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
+{
+    // The draws and the rows have a way for processors without AVX2; here it is taken on
+    // purpose, on an odd size so that every row has a tail, and at full size.
+    const bool draws = flame::s_drawsWithoutAvx2, rows = flame::s_rowsWithoutAvx2;
+    flame::s_drawsWithoutAvx2 = flame::s_rowsWithoutAvx2 = true;
+    const int transparencies[] = {-1, -1, 50, 10};
+    for (int index = 0; index < 4; ++index) {
+        Case c{37, 29, index == 1, 1 + 3 * index, 30, 4, 40, 20, index == 0, transparencies[index], 91u + std::uint32_t(index), 20};
+        Run(c, "narrow" + std::to_string(index));
+    }
+    Run(Case{640, 480, true, 1, 30, 4, 80, 40, false, 50, 17u, 4}, "narrow full");
+    flame::s_drawsWithoutAvx2 = draws;
+    flame::s_rowsWithoutAvx2 = rows;
 }
 
 TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
