@@ -131,27 +131,28 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     return _mm256_or_si256(_mm256_and_si256(numbers, keep), _mm256_and_si256(Remainders(numbers, d), take));
 }
 
-// The same roles, 16 at a time.
-[[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
-                                      std::ptrdiff_t rolesFrom, const DrawPlan& plan)
+// The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
+// cooling and move divisors, and the centre's draw again, only where the plan needs them.
+template <bool kAnyDivisor, bool kCentre>
+[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
 {
-    FillNumbersWide(roles, from, state);
-    std::ptrdiff_t i = rolesFrom;
-    const std::ptrdiff_t to = kRoom - draw::kLookahead;
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
     const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
     const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
-    const __m256i again = _mm256_set1_epi16(kDrawAgain), two = _mm256_set1_epi16(draw::kTwoMoves);
-    const __m256i three = _mm256_set1_epi16(3);
+    const __m256i two = _mm256_set1_epi16(draw::kTwoMoves), three = _mm256_set1_epi16(3);
     for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
         const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
                       after = Load(&roles.m_numbers[i + 2]);
-        Store(&roles.m_coolings[i], AnyRemainders(number, plan.m_cooling));
-        const __m256i r = AnyRemainders(number, plan.m_move);
-        const __m256i directed = _mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one));
-        const __m256i named = _mm256_blendv_epi8(directed, r, _mm256_cmpgt_epi16(eight, r));
-        const __m256i drawAgain = _mm256_or_si256(two, _mm256_and_si256(next, seven));
-        Store(&roles.m_moves[i], _mm256_blendv_epi8(named, drawAgain, _mm256_cmpeq_epi16(named, again)));
+        Store(&roles.m_coolings[i], kAnyDivisor ? AnyRemainders(number, plan.m_cooling) : Remainders(number, plan.m_cooling));
+        const __m256i r = kAnyDivisor ? AnyRemainders(number, plan.m_move) : Remainders(number, plan.m_move);
+        const __m256i named = kCentre ? r
+                                      : _mm256_blendv_epi8(_mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one)),
+                                                           r, _mm256_cmpgt_epi16(eight, r));
+        // The centre names a neighbour below 8 itself and draws again at 8 or more.
+        const __m256i move = kCentre ? _mm256_blendv_epi8(_mm256_or_si256(two, _mm256_and_si256(next, seven)), r,
+                                                          _mm256_cmpgt_epi16(eight, r))
+                                     : named;
+        Store(&roles.m_moves[i], move);
         const __m256i u = Remainders(number, kHundred);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
         const __m256i w = _mm256_blendv_epi8(Remainders(after, kFifty), Remainders(next, kFifty), uIsZero);
@@ -160,7 +161,23 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
                                                                _mm256_slli_epi16(w, draw::kWShift)));
         Store(&roles.m_putOuts[i], putOut);
     }
-    FillRoles(roles, i, to, plan);
+    return i;
+}
+
+[[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
+                                      std::ptrdiff_t rolesFrom, const DrawPlan& plan)
+{
+    FillNumbersWide(roles, from, state);
+    const bool any = !plan.m_cooling.m_take || !plan.m_move.m_take;
+    const bool evenAgain = plan.m_evenNeighbour == kDrawAgain, oddAgain = plan.m_oddNeighbour == kDrawAgain;
+    const bool centre = evenAgain && oddAgain;
+    // A plan that draws again for one parity only is not the burn step's; one by one serves it.
+    const std::ptrdiff_t i = evenAgain != oddAgain ? rolesFrom
+                             : any ? (centre ? RolesWide<true, true>(roles, rolesFrom, plan)
+                                             : RolesWide<true, false>(roles, rolesFrom, plan))
+                                   : (centre ? RolesWide<false, true>(roles, rolesFrom, plan)
+                                             : RolesWide<false, false>(roles, rolesFrom, plan));
+    FillRoles(roles, i, kRoom - draw::kLookahead, plan);
 }
 
 void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std::ptrdiff_t rolesFrom,

@@ -56,9 +56,11 @@ struct PlanCase {
 
 TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
 {
-    // Strength 30 up, strength 0, the centre (which draws again) and a step past the draws' range.
+    // Strength 30 up, strength 0, the centre (which draws again), a step past the draws' range,
+    // and a plan that draws again for one parity only.
     const PlanCase cases[] = {{5, 38, 0, 0}, {2, 8, 3, 5}, {11, 108, flame::kDrawAgain, flame::kDrawAgain},
-                              {40000, 9, 8, 8}, {1, 38, flame::kDrawAgain, flame::kDrawAgain}};
+                              {40000, 9, 8, 8}, {1, 38, flame::kDrawAgain, flame::kDrawAgain},
+                              {5, 38, flame::kDrawAgain, 1}};
     const bool withoutAvx2 = flame::s_drawsWithoutAvx2;
     for (bool narrow : {false, true}) {
         flame::s_drawsWithoutAvx2 = narrow || withoutAvx2;
