@@ -5,6 +5,7 @@
 // again whenever one of them is not what it was made from.
 
 #include "flame/Flame.h"
+#include "flame/PixelWords.h"
 #include "platform/kernel/Pages.h"
 
 #include <cstdint>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace flame {
-
-// A COLORREF as the word a surface stores (blue in the low byte).
-inline std::uint32_t WordOf(COLORREF color)
-{
-    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
-
-constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
 // What a cell holds, so that the burn step reads a pixel's gradient position off it: a
 // flame of a colour whose first entry is i holds i + 1 and the mark that it cools on from

@@ -1,4 +1,5 @@
 #include "flame/Flame.h"
+#include "flame/PixelWords.h"
 #include "flame/Render.h"
 #include "flame/Rows.h"
 
@@ -109,13 +110,8 @@ bool DrawKeyed(HDC hdc, HBITMAP bitmap, int x, int y, int width, int height, int
     return true;
 }
 
-namespace {
-
-std::uint32_t WordOf(COLORREF color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
-
-constexpr std::uint32_t kColorBits = 0x00FFFFFF;
-
-} // namespace
+using flame::kColorBits;
+using flame::WordOf;
 
 bool CFlame::DrawOverlay(HDC memory, HDC hdc, int left, int top)
 {

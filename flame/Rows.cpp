@@ -1,4 +1,5 @@
 #include "flame/Rows.h"
+#include "flame/PixelWords.h"
 
 #include <immintrin.h>
 
@@ -8,8 +9,6 @@ namespace flame {
 
 namespace {
 
-
-constexpr std::uint32_t kColorBits = 0x00FFFFFF;
 
 // Written without branches, for the compiler to run as many pixels at once as the target allows.
 [[gnu::always_inline]] inline void CopyBody(const std::uint32_t* flame, std::uint32_t* out, std::ptrdiff_t count)
