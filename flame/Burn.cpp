@@ -77,16 +77,20 @@ struct Frame {
     bool m_cools;
     std::uint32_t m_key;
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
-    // By neighbour: the step in the column-major map, and above it the step in the
-    // bottom-up rows, so that both come in one load.
-    std::array<std::uint64_t, 9> m_steps;
+    // By neighbour: the step in the column-major map and, above it, the step in the
+    // bottom-up rows, both in bytes, so that both come in one load and serve as they are.
+    std::array<std::uint64_t, kSelf> m_steps;
 };
 
-// Multipliers of the exact remainders by u + 1 for the put-out draw v (see Divisor).
-constexpr auto kByU = [] {
-    std::array<std::uint32_t, 101> table{};
+// The remainder by u + 1 for the put-out draw v = RandomUpTo(u) (see Divisor), by u: both
+// halves in one load.
+struct PutOutDivisor {
+    std::uint32_t m_multiplier, m_divisor;
+};
+constexpr auto kPutOutDivisors = [] {
+    std::array<PutOutDivisor, 101> table{};
     for (int u = 0; u <= 100; ++u)
-        table[std::size_t(u)] = Divisor::For(u + 1).m_multiplier;
+        table[std::size_t(u)] = {Divisor::For(u + 1).m_multiplier, std::uint32_t(u + 1)};
     return table;
 }();
 
@@ -113,9 +117,13 @@ template <typename Cell, bool Centre, bool Cooling>
     using C = Cells<Cell>;
     using S = Spot<Cell>;
     const int width = f.m_width, height = f.m_height;
-    const unsigned count = unsigned(f.m_count);
-    const std::uint64_t* passes = f.m_passes;
-    const std::uint32_t key = f.m_key;
+    const std::uint32_t count = std::uint32_t(f.m_count);
+    const std::uint64_t* const passes = f.m_passes;
+    const std::uint64_t keyPass = f.m_key;
+    const std::array<std::uint64_t, kSelf> steps = f.m_steps;
+    // The copy is written where the fire buffer is, this far on.
+    const std::ptrdiff_t toShadow = reinterpret_cast<char*>(shadow) - reinterpret_cast<char*>(fire);
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * 4;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const flame::DrawRoles& roles = draws.Roles();
     std::ptrdiff_t next = draws.Next(), end = draws.End();
@@ -127,17 +135,21 @@ template <typename Cell, bool Centre, bool Cooling>
             end = draws.End();
         }
     };
-    // `word` is the pixel's word in the fire buffer and its copy.
-    const auto visit = [&](std::ptrdiff_t at, std::ptrdiff_t word) {
-        const typename S::Word spot = S::Load(spots + at);
+    // The pixel's spot, and its word in the fire buffer, by address: both move on by a
+    // fixed step from pixel to pixel, and the neighbour's are a fixed step away from them.
+    const auto visit = [&](char* spotAt, char* wordAt) {
+        const typename S::Word spot = S::Load(reinterpret_cast<const S*>(spotAt));
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
-        const unsigned cools = Cooling ? unsigned(cell >> C::kCoolsShift) & 1 : 0;
-        const unsigned index = unsigned(cell & C::kPosition) + (roles.m_coolings[next] & (0u - cools));
-        next += cools;
-        unsigned neighbour = roles.m_moves[next++];
+        std::uint32_t index = std::uint32_t(cell & C::kPosition);
+        if constexpr (Cooling) {
+            const std::uint32_t cools = std::uint32_t(cell >> C::kCoolsShift);
+            index += roles.m_coolings[next] * cools;
+            next += cools;
+        }
+        std::uint32_t neighbour = roles.m_moves[next++];
         if constexpr (Centre) {
             next += (neighbour & draw::kTwoMoves) ? 1 : 0;
             neighbour &= 7;
@@ -145,48 +157,50 @@ template <typename Cell, bool Centre, bool Cooling>
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
+        std::uint64_t pass = passes[index];
+        const std::uint64_t step = steps[neighbour];
+        Cell& to = *reinterpret_cast<Cell*>(spotAt + std::int32_t(step));
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
-        const std::uint32_t there = std::uint32_t(spot >> (S::kBurningShift + neighbour)) & 1;
-        std::uint64_t pass = passes[index];
-        if (there) {
+        if ((spot >> (S::kBurningShift + neighbour)) & 1) {
             // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
             // multiplier is 0.
             const std::uint32_t putOut = roles.m_putOuts[next];
-            const std::uint32_t u = (putOut >> draw::kUShift) & draw::kU;
-            const std::uint32_t v = std::uint32_t((std::uint64_t(kByU[u] * std::uint32_t(roles.m_numbers[next + 1])) * (u + 1)) >> 32);
+            const PutOutDivisor& by = kPutOutDivisors[(putOut >> draw::kUShift) & draw::kU];
+            const std::uint32_t v = std::uint32_t((std::uint64_t(by.m_multiplier * std::uint32_t(roles.m_numbers[next + 1])) * by.m_divisor) >> 32);
             next += std::ptrdiff_t(putOut & draw::kPutOutDraws);
-            const std::uint32_t w = putOut >> draw::kWShift;
-            const std::uint64_t keep = std::uint64_t(v <= w) - 1; // all ones unless put out
-            pass = (pass & keep) | (std::uint64_t(key) & ~keep);
+            const std::uint64_t keep = std::uint64_t(v <= (putOut >> draw::kWShift)) - 1; // all ones unless put out
+            pass = (pass & keep) | (keyPass & ~keep);
+            to = Cell(std::uint32_t(pass >> 32) | C::kBurning);
+        } else {
+            to = Cell(pass >> 32);
         }
-        const Cell code = Cell(std::uint32_t(pass >> 32) | (there ? C::kBurning : 0));
-        const std::uint32_t passed = std::uint32_t(pass);
-        const std::uint64_t step = f.m_steps[neighbour];
-        spots[at + std::int32_t(step)].m_cell = code;
-        fire[word + std::int32_t(step >> 32)] = passed;
-        shadow[word + std::int32_t(step >> 32)] = passed;
+        char* const word = wordAt + std::int32_t(step >> 32);
+        *reinterpret_cast<std::uint32_t*>(word) = std::uint32_t(pass);
+        *reinterpret_cast<std::uint32_t*>(word + toShadow) = std::uint32_t(pass);
     };
     for (int x = 0; x < width; ++x) {
-        const std::ptrdiff_t column = std::ptrdiff_t(x) * height;
-        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
+        char* spotAt = reinterpret_cast<char*>(spots + std::ptrdiff_t(x) * height);
+        char* wordAt = reinterpret_cast<char*>(fire + std::ptrdiff_t(height - 1) * width + x); // (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, word -= 8 * std::ptrdiff_t(width)) {
-            if (AllIdle(spots + column + y))
+        for (; y + 8 <= height; y += 8, spotAt += 8 * sizeof(S), wordAt -= 8 * rowBytes) {
+            if (AllIdle(reinterpret_cast<const S*>(spotAt)))
                 continue;
             reserve(flame::kMostDrawsAhead);
-            std::ptrdiff_t rowWord = word;
-            for (int i = 0; i < 8; ++i, rowWord -= width)
-                visit(column + y + i, rowWord);
+            char* pixelSpot = spotAt;
+            char* pixelWord = wordAt;
+            for (int i = 0; i < 8; ++i, pixelSpot += sizeof(S), pixelWord -= rowBytes)
+                visit(pixelSpot, pixelWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
-        if (!std::all_of(spots + column + y, spots + column + height, [](const S& s) { return s.m_cell == C::kEmpty; }))
+        const S* tail = reinterpret_cast<const S*>(spotAt);
+        if (!std::all_of(tail, tail + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; }))
             reserve(flame::kMostDrawsAhead);
-        for (; y < height; ++y, word -= width)
-            visit(column + y, word);
+        for (; y < height; ++y, spotAt += sizeof(S), wordAt -= rowBytes)
+            visit(spotAt, wordAt);
     }
     draws.Take(next - draws.Next());
 }
@@ -218,10 +232,11 @@ void CFlame::BurnStep(int step, int direction, int strength)
     f.m_cools = step >= 1;
     f.m_key = key;
     f.m_passes = wide ? s_gradient.Passes<std::uint32_t>() : s_gradient.Passes<std::uint16_t>();
-    for (std::size_t k = 0; k <= kSelf; ++k) {
-        const std::int32_t cellStep = kDx[k] * height + kDy[k];
-        const std::int32_t wordStep = kDx[k] - kDy[k] * width;
-        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
+    const std::int64_t spotBytes = wide ? sizeof(Spot<std::uint32_t>) : sizeof(Spot<std::uint16_t>);
+    for (std::size_t k = 0; k < kSelf; ++k) {
+        const std::int64_t cellStep = (std::int64_t(kDx[k]) * height + kDy[k]) * spotBytes;
+        const std::int64_t wordStep = (kDx[k] - std::int64_t(kDy[k]) * width) * 4;
+        f.m_steps[k] = std::uint64_t(wordStep) << 32 | std::uint32_t(cellStep);
     }
     const bool centre = direction == 4;
     DrawPlan plan;

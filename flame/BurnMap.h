@@ -18,15 +18,16 @@ namespace flame {
 // What a cell holds, so that the burn step reads a pixel's gradient position off it: a
 // flame of a colour whose first entry is i holds i + 1 and the mark that it cools on from
 // there; any other pixel holds the position it passes on without cooling: 0 when empty (it
-// ignites if it burns), the last entry for a colour in no entry. The top bit says the pixel
+// ignites if it burns), the last entry for a colour in no entry. The mark is the top bit, so
+// that shifting it down gives the number of cooling draws; the bit below says the pixel
 // lies on the burning area, so an idle pixel (empty, not burning) is 0. Narrow cells (16
 // bits) serve gradients of up to kMostEntries entries, wide ones the rest.
 template <typename Cell>
 struct Cells {
-    static constexpr Cell kBurning = Cell(Cell(1) << (sizeof(Cell) * 8 - 1));
-    static constexpr int kCoolsShift = sizeof(Cell) * 8 - 2;
+    static constexpr int kCoolsShift = sizeof(Cell) * 8 - 1;
     static constexpr Cell kCools = Cell(Cell(1) << kCoolsShift);
-    static constexpr Cell kPosition = Cell(kCools - 1);
+    static constexpr Cell kBurning = Cell(Cell(1) << (kCoolsShift - 1));
+    static constexpr Cell kPosition = Cell(kBurning - 1);
     static constexpr Cell kEmpty = 0;
     static constexpr std::int64_t kMostEntries = kPosition;
 };

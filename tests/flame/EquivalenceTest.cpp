@@ -232,7 +232,7 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
 
 TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
 {
-    // Positions past 2^15 - 3 do not fit a narrow cell: the wide cells take over.
+    // Gradients of more than 2^14 - 1 entries do not fit narrow cells: the wide cells take over.
     Case c{19, 13, true, 7, 30, 10, 40000, 39990, false, -1, 9u, 12};
     Run(c, "wide", [](CFlame& flame, int frame) {
         if (frame == 0) // flame that starts far down the gradient, so positions past 2^15 occur
