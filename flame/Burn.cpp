@@ -77,8 +77,8 @@ struct Frame {
     bool m_cools;
     std::uint32_t m_key;
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
-    // By neighbour: the step in the column-major map and, above it, the step in the
-    // bottom-up rows, both in bytes, so that both come in one load and serve as they are.
+    // By neighbour: the step in the column-major map, and above it the step in the
+    // bottom-up rows, so that both come in one load.
     std::array<std::uint64_t, kSelf> m_steps;
 };
 
@@ -121,9 +121,6 @@ template <typename Cell, bool Centre, bool Cooling>
     const std::uint64_t* const passes = f.m_passes;
     const std::uint64_t keyPass = f.m_key;
     const std::array<std::uint64_t, kSelf> steps = f.m_steps;
-    // The copy is written where the fire buffer is, this far on.
-    const std::ptrdiff_t toShadow = reinterpret_cast<char*>(shadow) - reinterpret_cast<char*>(fire);
-    const std::ptrdiff_t rowBytes = std::ptrdiff_t(width) * 4;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const flame::DrawRoles& roles = draws.Roles();
     std::ptrdiff_t next = draws.Next(), end = draws.End();
@@ -135,10 +132,10 @@ template <typename Cell, bool Centre, bool Cooling>
             end = draws.End();
         }
     };
-    // The pixel's spot, and its word in the fire buffer, by address: both move on by a
-    // fixed step from pixel to pixel, and the neighbour's are a fixed step away from them.
-    const auto visit = [&](char* spotAt, char* wordAt) {
-        const typename S::Word spot = S::Load(reinterpret_cast<const S*>(spotAt));
+    // The pixel's spot, by address, and its word in the fire buffer and its copy: both move
+    // on by a fixed step from pixel to pixel, and the neighbour's are a fixed step away.
+    const auto visit = [&](S* spotAt, std::ptrdiff_t word) {
+        const typename S::Word spot = S::Load(spotAt);
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
@@ -159,7 +156,7 @@ template <typename Cell, bool Centre, bool Cooling>
             return;
         std::uint64_t pass = passes[index];
         const std::uint64_t step = steps[neighbour];
-        Cell& to = *reinterpret_cast<Cell*>(spotAt + std::int32_t(step));
+        Cell& to = spotAt[std::int32_t(step)].m_cell;
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
@@ -176,31 +173,29 @@ template <typename Cell, bool Centre, bool Cooling>
         } else {
             to = Cell(pass >> 32);
         }
-        char* const word = wordAt + std::int32_t(step >> 32);
-        *reinterpret_cast<std::uint32_t*>(word) = std::uint32_t(pass);
-        *reinterpret_cast<std::uint32_t*>(word + toShadow) = std::uint32_t(pass);
+        const std::ptrdiff_t there = word + std::int32_t(step >> 32);
+        fire[there] = std::uint32_t(pass);
+        shadow[there] = std::uint32_t(pass);
     };
     for (int x = 0; x < width; ++x) {
-        char* spotAt = reinterpret_cast<char*>(spots + std::ptrdiff_t(x) * height);
-        char* wordAt = reinterpret_cast<char*>(fire + std::ptrdiff_t(height - 1) * width + x); // (x, 0)
+        S* spotAt = spots + std::ptrdiff_t(x) * height;
+        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8 * sizeof(S), wordAt -= 8 * rowBytes) {
-            if (AllIdle(reinterpret_cast<const S*>(spotAt)))
+        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width)) {
+            if (AllIdle(spotAt))
                 continue;
             reserve(flame::kMostDrawsAhead);
-            char* pixelSpot = spotAt;
-            char* pixelWord = wordAt;
-            for (int i = 0; i < 8; ++i, pixelSpot += sizeof(S), pixelWord -= rowBytes)
-                visit(pixelSpot, pixelWord);
+            std::ptrdiff_t pixelWord = word;
+            for (int i = 0; i < 8; ++i, pixelWord -= width)
+                visit(spotAt + i, pixelWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
-        const S* tail = reinterpret_cast<const S*>(spotAt);
-        if (!std::all_of(tail, tail + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; }))
+        if (!std::all_of(spotAt, spotAt + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; }))
             reserve(flame::kMostDrawsAhead);
-        for (; y < height; ++y, spotAt += sizeof(S), wordAt -= rowBytes)
-            visit(spotAt, wordAt);
+        for (; y < height; ++y, ++spotAt, word -= width)
+            visit(spotAt, word);
     }
     draws.Take(next - draws.Next());
 }
@@ -232,11 +227,10 @@ void CFlame::BurnStep(int step, int direction, int strength)
     f.m_cools = step >= 1;
     f.m_key = key;
     f.m_passes = wide ? s_gradient.Passes<std::uint32_t>() : s_gradient.Passes<std::uint16_t>();
-    const std::int64_t spotBytes = wide ? sizeof(Spot<std::uint32_t>) : sizeof(Spot<std::uint16_t>);
     for (std::size_t k = 0; k < kSelf; ++k) {
-        const std::int64_t cellStep = (std::int64_t(kDx[k]) * height + kDy[k]) * spotBytes;
-        const std::int64_t wordStep = (kDx[k] - std::int64_t(kDy[k]) * width) * 4;
-        f.m_steps[k] = std::uint64_t(wordStep) << 32 | std::uint32_t(cellStep);
+        const std::int32_t cellStep = kDx[k] * height + kDy[k];
+        const std::int32_t wordStep = kDx[k] - kDy[k] * width;
+        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
     }
     const bool centre = direction == 4;
     DrawPlan plan;
