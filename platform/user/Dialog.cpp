@@ -67,9 +67,11 @@ void RegisterDialogClass()
     s_registered = true;
 }
 
+// A control the keyboard can reach: shown and enabled itself. The dialog around it need not
+// be shown yet, so that the focus is placed before a dialog first appears.
 bool IsCandidate(HWND control)
 {
-    return IsWindowVisible(control) && IsWindowEnabled(control);
+    return (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(control);
 }
 
 LRESULT DlgCode(HWND control, MSG* msg)

@@ -362,3 +362,32 @@ TEST_F(AppTest, WindowTextDoublesItsBufferUntilTheTextFits)
     EXPECT_EQ(GetWindowRectOf(nullptr).right, 0);
     EXPECT_EQ(GetWindowSizeOf(nullptr).cx, 0);
 }
+
+TEST_F(AppTest, AfterStartTheFocusIsOnBmpSoEnterAsksForAPicture)
+{
+    // Whether "Open Image" is left with a picture or with Escape, the first tab stop has the
+    // focus once the dialog shows, so Enter presses "BMP" and does not end the program.
+    for (bool cancel : {false, true}) {
+        CPyreluxDlg dialog;
+        m_dialog = &dialog;
+        Script([&] {
+            if (cancel)
+                PressKey(VK_ESCAPE);
+            else
+                ChooseFile(m_picture);
+        });
+        Script([&] {
+            EXPECT_EQ(GetFocus(), Item(IDC_BMP)) << cancel;
+            PressKey(VK_RETURN);
+        });
+        Script([&] {
+            EXPECT_EQ(TitleOf(Foreground()), "Open Image") << cancel;
+            PressKey(VK_ESCAPE);
+        });
+        Script([&] {
+            EXPECT_EQ(GetFocus(), Item(IDC_BMP)) << cancel;
+            PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+}
