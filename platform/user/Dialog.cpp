@@ -316,8 +316,16 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg)
                 return TRUE;
             }
             if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && !(code & DLGC_WANTARROWS)) {
-                HWND next = GetNextDlgGroupItem(dialog, GetFocus(), key == VK_LEFT || key == VK_UP);
-                if (next && next != GetFocus()) {
+                const bool back = key == VK_LEFT || key == VK_UP;
+                HWND focus = GetFocus();
+                HWND next = GetNextDlgGroupItem(dialog, focus, back);
+                // Labels and group boxes take no focus: the arrows pass over them.
+                for (HWND start = next; next && next != focus && (DlgCode(next, nullptr) & DLGC_STATIC);) {
+                    next = GetNextDlgGroupItem(dialog, next, back);
+                    if (next == start)
+                        next = nullptr; // nothing but labels besides the focus
+                }
+                if (next && next != focus) {
                     FocusControl(dialog, next);
                     if (DlgCode(next, nullptr) & DLGC_RADIOBUTTON)
                         SendMessageA(next, BM_CLICK, 0, 0);

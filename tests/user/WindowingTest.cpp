@@ -398,11 +398,14 @@ TEST_F(WindowingTest, DialogKeyboard)
     dialog.style = WS_POPUP | WS_VISIBLE;
     dialog.cx = 200;
     dialog.cy = 100;
-    // 11 field, 12 push, then a group of three radios (21 starts it) and a field after.
+    // 11 field, 12 push, then a group of three radios (21 starts it) with a label and a group
+    // box among them, and a field after.
     dialog.items = {
         {WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 20, 10, 11, "TestControl", "field"},
         {WS_VISIBLE | WS_TABSTOP, 0, 30, 0, 20, 10, 12, "TestControl", "push"},
         {WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 0, 20, 10, 10, 21, "TestControl", "radio"},
+        {WS_VISIBLE | SS_LEFT, 0, 40, 20, 20, 8, 24, WC_STATIC, "label"},
+        {WS_VISIBLE | BS_GROUPBOX, 0, 0, 15, 60, 20, 25, WC_BUTTON, "box"},
         {WS_VISIBLE, 0, 10, 20, 10, 10, 22, "TestControl", "radio"},
         {WS_VISIBLE | WS_DISABLED, 0, 20, 20, 10, 10, 23, "TestControl", "radio"},
         {WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 0, 40, 20, 10, 31, "TestControl", "field"},
@@ -424,9 +427,13 @@ TEST_F(WindowingTest, DialogKeyboard)
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 12);
     key(VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 21);
-    key(VK_RIGHT); // arrows stay in the group
+    key(VK_RIGHT); // arrows stay in the group, and pass over the label and the box
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 22);
     key(VK_RIGHT); // past the disabled one, round to the start
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 21);
+    key(VK_LEFT); // and back the same way
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 22);
+    key(VK_LEFT);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 21);
     key(VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 31);
@@ -440,7 +447,7 @@ TEST_F(WindowingTest, DialogKeyboard)
     key(VK_ESCAPE);
     SetFocus(GetDlgItem(hwnd, 12));
     key(VK_RETURN); // on a push button: that button
-    // The arrows onto radio buttons clicked them: 22 and 21 before.
+    // The arrows onto radio buttons clicked them: 22, 21, 22 and 21 before.
     EXPECT_EQ(s_commands, (std::vector<int>{IDOK, IDCANCEL, 12}));
     DestroyWindow(hwnd);
 }
