@@ -358,6 +358,35 @@ TEST_F(ColorDialogTest, PickABasicColorAndOk)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
+// A colour in no swatch selects none, and the focus rectangle marks the first swatch; a
+// click elsewhere moves it with the selection, so that one swatch shows it.
+TEST_F(ColorDialogTest, TheFocusRectangleMovesWithTheFirstSelection)
+{
+    if (Missing())
+        GTEST_SKIP() << "control classes missing: " << m_missing;
+    CHOOSECOLORA request = Request(RGB(1, 2, 3));
+    // The pixels of the first swatch's top edge that differ from the face colour.
+    const auto dotsOnFirst = [] {
+        RECT c{};
+        GetClientRect(Item(kColorBasic), &c);
+        int dots = 0;
+        for (int x = 0; x < c.right / 8; ++x)
+            dots += ScreenPixel(Item(kColorBasic), x, 0) != GetSysColor(COLOR_BTNFACE);
+        return dots;
+    };
+    Script([] { SetFocus(Item(kColorBasic)); });
+    Script([&] {
+        EXPECT_EQ(SendMessageA(Item(kColorBasic), kSwatchGetSel, 0, 0), -1);
+        EXPECT_GT(dotsOnFirst(), 0);
+        ClickSwatch(kColorBasic, 17);
+    });
+    Script([&] {
+        EXPECT_EQ(dotsOnFirst(), 0);
+        Display().Key(VK_ESCAPE);
+    });
+    EXPECT_FALSE(ChooseColorA(&request));
+}
+
 // Typing in Red, Green or Blue moves Hue, Sat and Lum, and the other way round; a number
 // above the range is cut to it; what is not a number changes nothing. Enter is OK.
 TEST_F(ColorDialogTest, TypedValuesKeepTheEditsInStep)

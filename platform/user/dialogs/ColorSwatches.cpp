@@ -56,7 +56,8 @@ void Select(HWND hwnd, SwatchState& state, int index)
 {
     if (index == state.m_selected)
         return;
-    InvalidateCell(hwnd, state, state.m_selected);
+    // With nothing selected the focus rectangle is on the first swatch: it moves as well.
+    InvalidateCell(hwnd, state, std::max(0, state.m_selected));
     state.m_selected = index;
     InvalidateCell(hwnd, state, index);
 }
