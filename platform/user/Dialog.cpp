@@ -115,6 +115,25 @@ void Command(HWND dialog, int id)
 
 } // namespace
 
+void ShowDefaultButton(HWND dialog)
+{
+    if (!StateOf(dialog))
+        return;
+    constexpr LRESULT kPush = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    HWND shown = GetFocus();
+    if (!shown || GetParent(shown) != dialog || !(DlgCode(shown, nullptr) & kPush)) {
+        const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        shown = HIWORD(DWORD(def)) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(DWORD(def))) : nullptr;
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LRESULT code = DlgCode(child, nullptr);
+        if ((code & DLGC_DEFPUSHBUTTON) && child != shown)
+            SendMessageA(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if ((code & DLGC_UNDEFPUSHBUTTON) && child == shown)
+            SendMessageA(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
 void RunModalLoop(HWND window, const std::function<bool()>& done)
 {
     HWND owner = GetWindowOwner(window);
@@ -177,6 +196,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
         }
         if (state.m_font)
             SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.m_font), FALSE);
+        if (!state.m_defId && (DlgCode(control, nullptr) & DLGC_DEFPUSHBUTTON))
+            state.m_defId = item.id;
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog))
@@ -264,11 +285,10 @@ LRESULT platform::user::DialogDefault(HWND dialog, UINT message, WPARAM wParam, 
     case WM_GETFONT:
         return state ? reinterpret_cast<LRESULT>(state->m_font) : 0;
     case DM_GETDEFID:
+        // The template's default button, or the one set since: not the focused button that
+        // shows the default frame meanwhile.
         if (state && state->m_defId)
             return MAKELONG(WORD(state->m_defId), DC_HASDEFID);
-        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (DlgCode(child, nullptr) & DLGC_DEFPUSHBUTTON)
-                return MAKELONG(WORD(GetDlgCtrlID(child)), DC_HASDEFID);
         return 0;
     case DM_SETDEFID:
         if (state)

@@ -62,4 +62,9 @@ void RunModalLoop(HWND window, const std::function<bool()>& done);
 // What a dialog does with a message its dialog procedure leaves alone.
 LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Gives the default button's frame to the push button with the focus, since Enter presses
+// that one, or back to the dialog's default button when the focus is elsewhere. Push
+// buttons call it as they gain or lose the focus; it does nothing outside dialogs.
+void ShowDefaultButton(HWND dialog);
+
 } // namespace platform::user

@@ -461,11 +461,12 @@ TEST_F(ButtonTest, ClassicLookOfEachKind)
         int id, x, y;
         COLORREF color;
     };
+    // The focused push button shows the default frame, since Enter presses it.
     const Pixel pixels[] = {
-        {"default button's black frame", 1, 0, 0, kBlack},
-        {"default button's raised edge inside it", 1, 1, 1, kWhite},
-        {"plain button's raised edge", 2, 0, 0, kWhite},
-        {"focus dot inside the face", 2, 3, 3, kFocusDot},
+        {"focused button's black frame", 2, 0, 0, kBlack},
+        {"focused button's raised edge inside it", 2, 1, 1, kWhite},
+        {"focus dot inside the face", 2, 4, 4, kFocusDot},
+        {"the default button's frame meanwhile gone: a plain raised edge", 1, 0, 0, kWhite},
         {"no focus dot on another button", 1, 4, 4, kFace},
         {"pressed button's shadow frame", 3, 0, 0, kShadow},
         {"pressed button's face", 3, 1, 1, kFace},
@@ -495,5 +496,12 @@ TEST_F(ButtonTest, ClassicLookOfEachKind)
             EXPECT_GT(ink.m_grey, 0) << id;
         }
     }
+    // With the focus off the push buttons the default button has its frame back.
+    SetFocus(Item(22));
+    Settle();
+    EXPECT_EQ(ScreenPixel(Item(1), 0, 0), kBlack);
+    EXPECT_EQ(ScreenPixel(Item(1), 1, 1), kWhite);
+    EXPECT_EQ(ScreenPixel(Item(2), 0, 0), kWhite);
+    EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELONG(1, DC_HASDEFID));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/user/WindowState.h"
 
 #include "platform/user/ClassicStyle.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/controls/Controls.h"
 
 #include <algorithm>
@@ -369,6 +370,8 @@ LRESULT OnFocus(HWND hwnd, ButtonState& state, bool gained)
         state.m_pushed = false;
     }
     Redraw(hwnd);
+    if (KindOf(StyleOf(hwnd)) == Kind::Push)
+        platform::user::ShowDefaultButton(GetParent(hwnd));
     return 0;
 }
 
