@@ -623,6 +623,7 @@ TEST_F(OpenFileDialogTest, AMissingNameIsToldInAMessageBoxAndTheDialogStays)
     const Case cases[] = {
         {OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, "missing.bmp", "missing.bmp\nFile not found."},
         {OFN_PATHMUSTEXIST, "nowhere/x.bmp", "/nowhere\nPath does not exist."},
+        {OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, "nowhere/*.bmp", "/nowhere\nPath does not exist."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -655,6 +656,34 @@ TEST_F(OpenFileDialogTest, AMissingNameIsToldInAMessageBoxAndTheDialogStays)
         EXPECT_EQ(CommDlgExtendedError(), 0u);
         EXPECT_EQ(m_file[0], '\0');
     }
+}
+
+// A name with '*' or '?' lists what it matches instead of the filter's files, in its own
+// folder if it names one and in the folders entered after it, and stays in the edit.
+TEST_F(OpenFileDialogTest, ATypedPatternListsWhatItMatches)
+{
+    Script([&] { TypeAndEnter("*.txt; *.DIB"); });
+    Script([&] {
+        EXPECT_TRUE(ShowsFolder(m_root));
+        EXPECT_EQ(ListItems(),
+                  (std::vector<std::string>{"..", "Another/", "link-to-sub/", "sub/", "b.dib", "notes.txt"}));
+        EXPECT_EQ(ItemText(kOpenNameId), "*.txt; *.DIB");
+        EXPECT_EQ(GetFocus(), Item(kOpenNameId));
+        TypeAndEnter("sub/?NNER.*"); // over the selected pattern
+    });
+    Script([&] {
+        EXPECT_TRUE(ShowsFolder(m_root / "sub"));
+        EXPECT_EQ(ListItems(), (std::vector<std::string>{"..", "deeper/", "inner.bmp"}));
+        EXPECT_EQ(ItemText(kOpenNameId), "?NNER.*");
+        DoubleClickItem("..");
+    });
+    Script([&] {
+        EXPECT_EQ(ListItems(), (std::vector<std::string>{"..", "Another/", "link-to-sub/", "sub/"}));
+        Click(Item(kOpenNameId));
+        TypeAndEnter("sub/inner.bmp");
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(std::string(m_file), (m_root / "sub" / "inner.bmp").string());
 }
 
 TEST_F(OpenFileDialogTest, CancelEscapeAndTheCloseBoxLeaveTheBufferAlone)

@@ -95,6 +95,18 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 
 } // namespace
 
+std::vector<std::string> SplitPatterns(std::string_view patterns)
+{
+    std::vector<std::string> globs;
+    while (!patterns.empty()) {
+        const std::size_t split = std::min(patterns.find(';'), patterns.size());
+        if (std::string glob = Trimmed(patterns.substr(0, split)); !glob.empty())
+            globs.push_back(std::move(glob));
+        patterns.remove_prefix(std::min(split + 1, patterns.size()));
+    }
+    return globs;
+}
+
 std::vector<FileFilter> ParseFilter(const char* filter)
 {
     std::vector<FileFilter> filters;
@@ -105,14 +117,9 @@ std::vector<FileFilter> ParseFilter(const char* filter)
         at += std::strlen(at) + 1;
         if (!*at)
             break; // a description without its pattern ends the list
-        std::string_view patterns(at);
+        const std::string_view patterns(at);
         at += patterns.size() + 1;
-        while (!patterns.empty()) {
-            const std::size_t split = std::min(patterns.find(';'), patterns.size());
-            if (std::string glob = Trimmed(patterns.substr(0, split)); !glob.empty())
-                entry.m_patterns.push_back(std::move(glob));
-            patterns.remove_prefix(std::min(split + 1, patterns.size()));
-        }
+        entry.m_patterns = SplitPatterns(patterns);
         if (!entry.m_patterns.empty())
             filters.push_back(std::move(entry));
     }

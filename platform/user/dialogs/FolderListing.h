@@ -16,6 +16,9 @@ struct FileFilter {
     std::vector<std::string> m_patterns;
 };
 
+// Globs split by ';', each trimmed; empty ones are dropped.
+std::vector<std::string> SplitPatterns(std::string_view patterns);
+
 // Pairs "description\0pattern\0...\0\0"; a pattern may hold several globs split by ';'.
 // Null or empty: one filter for every file. A pair without its pattern is dropped.
 std::vector<FileFilter> ParseFilter(const char* filter);

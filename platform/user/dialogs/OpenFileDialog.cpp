@@ -197,7 +197,10 @@ void OpenFileDialog::OnOpen()
             return;
         }
     }
-    const Resolved target = ResolveTyped(m_listing.m_folder, TextOf(GetDlgItem(m_dialog, kOpenNameId)), Home());
+    const std::string typed = TextOf(GetDlgItem(m_dialog, kOpenNameId));
+    if (ListTyped(typed))
+        return;
+    const Resolved target = ResolveTyped(m_listing.m_folder, typed, Home());
     if (target.m_target == Target::Nothing)
         return;
     if (target.m_target == Target::Folder) {
@@ -205,6 +208,33 @@ void OpenFileDialog::OnOpen()
         return;
     }
     TryChoose(target);
+}
+
+// A name with '*' or '?' in its last part lists the files it matches, in its folder, from
+// then on in place of the filter's, and stays in the edit, as in the classic dialog.
+bool OpenFileDialog::ListTyped(const std::string& typed)
+{
+    const std::size_t slash = typed.rfind('/');
+    const std::string leaf = slash == std::string::npos ? typed : typed.substr(slash + 1);
+    if (leaf.find_first_of("*?") == std::string::npos)
+        return false;
+    std::vector<std::string> patterns = SplitPatterns(leaf);
+    if (patterns.empty())
+        return false;
+    fs::path folder = m_listing.m_folder;
+    if (slash != std::string::npos) {
+        const Resolved where = ResolveTyped(m_listing.m_folder, typed.substr(0, slash + 1), Home());
+        if (where.m_target != Target::Folder) {
+            Complain(where.m_path.string() + "\nPath does not exist.\nCheck the path and try again.");
+            return true;
+        }
+        folder = where.m_path;
+    }
+    m_typedPatterns = std::move(patterns);
+    EnterFolder(folder);
+    SetName(leaf);
+    SendMessageA(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_dialog, kOpenNameId)), TRUE);
+    return true;
 }
 
 // A click on a file puts its name into the edit; a folder leaves the edit alone.
@@ -253,7 +283,7 @@ void OpenFileDialog::Complain(const std::string& message)
 
 void OpenFileDialog::EnterFolder(const fs::path& folder)
 {
-    m_listing = ListFolder(folder, m_filters[m_filter].m_patterns);
+    m_listing = ListFolder(folder, m_typedPatterns.empty() ? m_filters[m_filter].m_patterns : m_typedPatterns);
     ShowFolder();
     HWND list = GetDlgItem(m_dialog, kOpenListId);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);

@@ -33,6 +33,7 @@ private:
     void OnInitDialog(HWND dialog);
     void OnCommand(WORD id, WORD code);
     void OnOpen();
+    bool ListTyped(const std::string& typed);
     void OnSelectionChanged();
     void Layout() const;
 
@@ -48,6 +49,7 @@ private:
     OPENFILENAMEA& m_request;
     std::vector<FileFilter> m_filters;
     std::size_t m_filter = 0;
+    std::vector<std::string> m_typedPatterns; // typed in place of the filter's, once typed
     HWND m_dialog = nullptr;
     FolderListing m_listing;
     std::string m_chosen;       // the full path once the person has chosen
