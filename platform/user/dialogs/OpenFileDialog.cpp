@@ -225,7 +225,7 @@ bool OpenFileDialog::ListTyped(const std::string& typed)
     if (slash != std::string::npos) {
         const Resolved where = ResolveTyped(m_listing.m_folder, typed.substr(0, slash + 1), Home());
         if (where.m_target != Target::Folder) {
-            Complain(where.m_path.string() + "\nPath does not exist.\nCheck the path and try again.");
+            ComplainNoFolder(where.m_path);
             return true;
         }
         folder = where.m_path;
@@ -262,7 +262,7 @@ void OpenFileDialog::TryChoose(const Resolved& target)
     const DWORD flags = m_request.Flags;
     // The file must exist implies its folder must, as for the classic dialog.
     if (target.m_target == Target::MissingFolder && (flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST))) {
-        Complain(target.m_path.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.");
+        ComplainNoFolder(target.m_path.parent_path());
         return;
     }
     if (target.m_target != Target::File && (flags & OFN_FILEMUSTEXIST)) {
@@ -271,6 +271,11 @@ void OpenFileDialog::TryChoose(const Resolved& target)
     }
     m_chosen = target.m_path.string();
     EndDialog(m_dialog, IDOK);
+}
+
+void OpenFileDialog::ComplainNoFolder(const fs::path& folder)
+{
+    Complain(folder.string() + "\nPath does not exist.\nCheck the path and try again.");
 }
 
 void OpenFileDialog::Complain(const std::string& message)

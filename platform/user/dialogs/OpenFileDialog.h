@@ -42,6 +42,7 @@ private:
     void Activate(const FolderEntry& entry);
     void TryChoose(const Resolved& target);
     void Complain(const std::string& message);
+    void ComplainNoFolder(const std::filesystem::path& folder);
     const FolderEntry* SelectedEntry() const;
     void SetName(const std::string& name);
     BOOL Answer();
