@@ -79,7 +79,7 @@ struct Frame {
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
     // By neighbour: the step in the column-major map, and above it the step in the
     // bottom-up rows, so that both come in one load.
-    std::array<std::uint64_t, kSelf> m_steps;
+    std::array<std::uint64_t, kSelf + 1> m_steps;
 };
 
 // The remainder by u + 1 for the put-out draw v = RandomUpTo(u) (see Divisor), by u: both
@@ -120,7 +120,7 @@ template <typename Cell, bool Centre, bool Cooling>
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
     const std::uint64_t keyPass = f.m_key;
-    const std::array<std::uint64_t, kSelf> steps = f.m_steps;
+    const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const flame::DrawRoles& roles = draws.Roles();
     std::ptrdiff_t next = draws.Next(), end = draws.End();
@@ -227,7 +227,7 @@ void CFlame::BurnStep(int step, int direction, int strength)
     f.m_cools = step >= 1;
     f.m_key = key;
     f.m_passes = wide ? s_gradient.Passes<std::uint32_t>() : s_gradient.Passes<std::uint16_t>();
-    for (std::size_t k = 0; k < kSelf; ++k) {
+    for (std::size_t k = 0; k <= kSelf; ++k) {
         const std::int32_t cellStep = kDx[k] * height + kDy[k];
         const std::int32_t wordStep = kDx[k] - kDy[k] * width;
         f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
