@@ -142,8 +142,8 @@ void DrawFloor(benchmark::State& state)
     for (auto _ : state) {
         std::uint32_t generator = 12345, sum = 0;
         for (const flame::Divisor& d : prepared) {
-            generator = generator * 214013u + 2531011u;
-            sum += d.Of((generator >> 16) & 0x7FFF);
+            generator = generator * crt::kRandMultiplier + crt::kRandIncrement;
+            sum += d.Of((generator >> 16) & crt::kRandMax);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -158,15 +158,15 @@ void DrawFloor(benchmark::State& state)
     std::uint32_t a = 1, c = 0, state = 12345;
     alignas(32) std::uint32_t first[32];
     for (std::uint32_t& lane : first) {
-        lane = state = state * 214013u + 2531011u;
-        c = c * 214013u + 2531011u;
-        a *= 214013u;
+        lane = state = state * crt::kRandMultiplier + crt::kRandIncrement;
+        c = c * crt::kRandMultiplier + crt::kRandIncrement;
+        a *= crt::kRandMultiplier;
     }
     __m256i lanes[4];
     for (int k = 0; k < 4; ++k)
         lanes[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * k));
     const __m256i step = _mm256_set1_epi32(int(a)), add = _mm256_set1_epi32(int(c));
-    const __m256i bits = _mm256_set1_epi32(0x7FFF);
+    const __m256i bits = _mm256_set1_epi32(crt::kRandMax);
     __m256i sum = _mm256_setzero_si256();
     std::size_t i = 0;
     for (; i + 32 <= divisors.size(); i += 32)
@@ -184,8 +184,8 @@ void DrawFloor(benchmark::State& state)
     for (std::uint32_t part : sums)
         total += part;
     for (; i < divisors.size(); ++i) {
-        state = state * 214013u + 2531011u;
-        total += ((state >> 16) & 0x7FFF) % std::uint32_t(divisors[i]);
+        state = state * crt::kRandMultiplier + crt::kRandIncrement;
+        total += ((state >> 16) & crt::kRandMax) % std::uint32_t(divisors[i]);
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #include "flame/Draws.h"
 
+#include "platform/kernel/Crt.h"
 #include "platform/kernel/Kernel.h"
 
 #include <new>
@@ -10,7 +11,7 @@ namespace flame {
 
 namespace {
 
-constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
+constexpr std::uint32_t kMultiplier = crt::kRandMultiplier, kIncrement = crt::kRandIncrement;
 // States worked out at once: each from the one kLanes before it, so that several vectors of
 // them are under way together instead of each waiting for the multiply of the last.
 constexpr int kLanes = int(DrawRoles::kLanes);
@@ -61,7 +62,7 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
     const std::uint32_t a = Advance(1, kLanes) - Advance(0, kLanes), c = Advance(0, kLanes);
     for (std::ptrdiff_t at = from; at < kRoom; at += kLanes)
         for (int i = 0; i < kLanes; ++i) {
-            roles.m_numbers[at + i] = std::uint16_t((lanes[i] >> 16) & 0x7FFF);
+            roles.m_numbers[at + i] = std::uint16_t((lanes[i] >> 16) & crt::kRandMax);
             lanes[i] = lanes[i] * a + c;
         }
 }
@@ -77,7 +78,7 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
         lanes[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * k));
     const __m256i a = _mm256_set1_epi32(int(Advance(1, kLanes) - Advance(0, kLanes)));
     const __m256i c = _mm256_set1_epi32(int(Advance(0, kLanes)));
-    const __m256i bits = _mm256_set1_epi32(0x7FFF);
+    const __m256i bits = _mm256_set1_epi32(crt::kRandMax);
     for (std::ptrdiff_t at = from; at < kRoom; at += kLanes) {
         for (int k = 0; k < 4; k += 2) {
             const __m256i low = _mm256_and_si256(_mm256_srli_epi32(lanes[k], 16), bits);

@@ -8,6 +8,8 @@ namespace crt {
 
 // The C library's RAND_MAX macro is larger on this platform; this generator tops out here.
 constexpr int kRandMax = 0x7FFF;
+// Each draw steps the state to state × kRandMultiplier + kRandIncrement.
+constexpr std::uint32_t kRandMultiplier = 214013u, kRandIncrement = 2531011u;
 
 inline std::uint32_t& RandState()
 {
@@ -20,8 +22,8 @@ inline void srand(unsigned int seed) { RandState() = seed; }
 inline int rand()
 {
     std::uint32_t& state = RandState();
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    state = state * kRandMultiplier + kRandIncrement;
+    return static_cast<int>((state >> 16) & kRandMax);
 }
 
 } // namespace crt
