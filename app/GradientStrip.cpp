@@ -3,7 +3,7 @@
 #include "app/PyreluxDlg.h"
 
 #include "app/WindowUtilities.h"
-#include "platform/user/dialogs/CommonDialogs.h"
+#include "platform/dialogs/CommonDialogs.h"
 #include "surface/Bitmaps.h"
 
 #include <cmath>

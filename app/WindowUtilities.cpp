@@ -1,6 +1,6 @@
 #include "app/WindowUtilities.h"
 
-#include "platform/user/dialogs/CommonDialogs.h"
+#include "platform/dialogs/CommonDialogs.h"
 
 #include <cstring>
 #include <new>

@@ -4,7 +4,7 @@
 #include "platform/framework/Resources.h"
 #include "platform/framework/WinApp.h"
 #include "platform/gdi/GdiObjects.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <cstdio>
 #include <cstring>

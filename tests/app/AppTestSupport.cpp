@@ -2,7 +2,7 @@
 
 #include "app/res/Resources.h"
 #include "flame/Render.h"
-#include "platform/user/controls/Trackbar.h"
+#include "platform/controls/Trackbar.h"
 #include "tests/support/TestSupport.h"
 
 #include <strings.h>

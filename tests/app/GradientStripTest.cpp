@@ -4,8 +4,8 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/WindowUtilities.h"
-#include "platform/user/dialogs/ColorDialog.h"
-#include "platform/user/dialogs/ColorSwatches.h"
+#include "platform/dialogs/ColorDialog.h"
+#include "platform/dialogs/ColorSwatches.h"
 
 #include <algorithm>
 #include <cstdlib>

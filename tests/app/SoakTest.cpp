@@ -9,8 +9,8 @@
 
 #include "app/res/Resource.h"
 #include "flame/Render.h"
-#include "platform/user/controls/Trackbar.h"
-#include "platform/user/dialogs/ColorDialog.h"
+#include "platform/controls/Trackbar.h"
+#include "platform/dialogs/ColorDialog.h"
 #include "tests/support/TestSupport.h"
 
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "platform/user/controls/Controls.h"
-#include "platform/user/controls/Edit.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Edit.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/user/controls/ListBox.h"
+#include "platform/controls/ListBox.h"
 
 #include "tests/support/HeadlessTest.h"
 

@@ -1,4 +1,4 @@
-#include "platform/user/controls/ScrollBar.h"
+#include "platform/controls/ScrollBar.h"
 
 #include "tests/support/HeadlessTest.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/HeadlessTest.h"
 
-#include "platform/user/controls/Trackbar.h"
+#include "platform/controls/Trackbar.h"
 
 #include <iostream>
 #include <ostream>

@@ -1,9 +1,9 @@
-#include "platform/user/dialogs/ColorDialog.h"
-#include "platform/user/dialogs/ColorField.h"
-#include "platform/user/dialogs/ColorModel.h"
-#include "platform/user/dialogs/ColorSwatches.h"
-#include "platform/user/dialogs/CommonDialogs.h"
-#include "platform/user/dialogs/LuminanceBar.h"
+#include "platform/dialogs/ColorDialog.h"
+#include "platform/dialogs/ColorField.h"
+#include "platform/dialogs/ColorModel.h"
+#include "platform/dialogs/ColorSwatches.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/LuminanceBar.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "platform/user/dialogs/FolderListing.h"
-#include "platform/user/dialogs/MessageBox.h"
-#include "platform/user/dialogs/OpenFileDialog.h"
+#include "platform/dialogs/FolderListing.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/OpenFileDialog.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestSupport.h"
 

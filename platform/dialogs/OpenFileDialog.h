@@ -4,8 +4,8 @@
 // and Cancel. Resizable; the list takes the room.
 
 #include "platform/user/Dialog.h"
-#include "platform/user/dialogs/CommonDialogs.h"
-#include "platform/user/dialogs/FolderListing.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/FolderListing.h"
 
 #include <filesystem>
 #include <string>

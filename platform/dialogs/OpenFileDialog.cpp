@@ -1,7 +1,7 @@
-#include "platform/user/dialogs/OpenFileDialog.h"
+#include "platform/dialogs/OpenFileDialog.h"
 
 #include "platform/kernel/Kernel.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // The preview box of the colour dialog: the current colour, its "Color" half on the left
 // and its "Solid" half on the right. On a true-colour screen both are the colour itself.
 
-#include "platform/user/dialogs/ColorSwatches.h"
+#include "platform/dialogs/ColorSwatches.h"
 
 namespace platform::dialogs {
 

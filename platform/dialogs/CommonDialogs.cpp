@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/CommonDialogs.h"
+#include "platform/dialogs/CommonDialogs.h"
 
 namespace platform::dialogs {
 

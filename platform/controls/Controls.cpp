@@ -1,4 +1,4 @@
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace platform::controls {
 

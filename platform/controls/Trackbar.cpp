@@ -1,7 +1,7 @@
-#include "platform/user/controls/Trackbar.h"
+#include "platform/controls/Trackbar.h"
 
 #include "platform/user/ClassicStyle.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "platform/user/controls/Button.h"
+#include "platform/controls/Button.h"
 
 #include "platform/user/WindowState.h"
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/Dialog.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <new>

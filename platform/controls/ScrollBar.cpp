@@ -1,8 +1,8 @@
-#include "platform/user/controls/ScrollBar.h"
+#include "platform/controls/ScrollBar.h"
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/User.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
-#include "platform/user/dialogs/ColorSwatches.h"
+#include "platform/dialogs/ColorSwatches.h"
 
 #include "platform/user/ClassicStyle.h"
-#include "platform/user/dialogs/CustomWindow.h"
+#include "platform/dialogs/CustomWindow.h"
 
 #include <vector>
 

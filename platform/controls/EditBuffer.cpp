@@ -1,4 +1,4 @@
-#include "platform/user/controls/EditBuffer.h"
+#include "platform/controls/EditBuffer.h"
 
 namespace platform::controls {
 

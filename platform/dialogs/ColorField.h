@@ -4,7 +4,7 @@
 // on the current hue and saturation. A click or a drag moves the cross-hair and tells the
 // parent.
 
-#include "platform/user/dialogs/ColorSwatches.h"
+#include "platform/dialogs/ColorSwatches.h"
 
 namespace platform::dialogs {
 

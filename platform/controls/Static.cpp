@@ -1,9 +1,9 @@
-#include "platform/user/controls/Static.h"
+#include "platform/controls/Static.h"
 
 #include "platform/user/WindowState.h"
 
 #include "platform/user/ClassicStyle.h"
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <new>
 #include <string>

@@ -1,8 +1,8 @@
-#include "platform/user/dialogs/LuminanceBar.h"
+#include "platform/dialogs/LuminanceBar.h"
 
 #include "platform/user/ClassicStyle.h"
-#include "platform/user/dialogs/ColorModel.h"
-#include "platform/user/dialogs/CustomWindow.h"
+#include "platform/dialogs/ColorModel.h"
+#include "platform/dialogs/CustomWindow.h"
 
 namespace platform::dialogs {
 

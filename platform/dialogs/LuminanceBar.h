@@ -4,7 +4,7 @@
 // its right at the current luminance. A click or a drag on it moves the arrow and tells the
 // parent.
 
-#include "platform/user/dialogs/ColorSwatches.h"
+#include "platform/dialogs/ColorSwatches.h"
 
 namespace platform::dialogs {
 

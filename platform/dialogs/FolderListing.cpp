@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/FolderListing.h"
+#include "platform/dialogs/FolderListing.h"
 
 #include <algorithm>
 #include <cstring>

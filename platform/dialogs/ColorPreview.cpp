@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/ColorPreview.h"
+#include "platform/dialogs/ColorPreview.h"
 
 #include "platform/user/ClassicStyle.h"
 

@@ -1,6 +1,6 @@
-#include "platform/user/dialogs/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/ColorModel.h"
+#include "platform/dialogs/ColorModel.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "platform/user/dialogs/ColorDialog.h"
+#include "platform/dialogs/ColorDialog.h"
 
 #include "platform/user/Dialog.h"
-#include "platform/user/controls/Controls.h"
-#include "platform/user/dialogs/ColorField.h"
-#include "platform/user/dialogs/ColorModel.h"
-#include "platform/user/dialogs/ColorPreview.h"
-#include "platform/user/dialogs/ColorSwatches.h"
-#include "platform/user/dialogs/CommonDialogs.h"
-#include "platform/user/dialogs/LuminanceBar.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/ColorField.h"
+#include "platform/dialogs/ColorModel.h"
+#include "platform/dialogs/ColorPreview.h"
+#include "platform/dialogs/ColorSwatches.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/LuminanceBar.h"
 
 #include <algorithm>
 #include <iterator>

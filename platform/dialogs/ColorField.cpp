@@ -1,7 +1,7 @@
-#include "platform/user/dialogs/ColorField.h"
+#include "platform/dialogs/ColorField.h"
 
-#include "platform/user/dialogs/ColorModel.h"
-#include "platform/user/dialogs/CustomWindow.h"
+#include "platform/dialogs/ColorModel.h"
+#include "platform/dialogs/CustomWindow.h"
 
 #include <cstring>
 #include <vector>

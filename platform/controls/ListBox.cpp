@@ -1,9 +1,9 @@
-#include "platform/user/controls/ListBox.h"
+#include "platform/controls/ListBox.h"
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/User.h"
-#include "platform/user/controls/Controls.h"
-#include "platform/user/controls/ScrollBar.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ScrollBar.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/user/controls/Edit.h"
+#include "platform/controls/Edit.h"
 
-#include "platform/user/controls/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // pixels and sized to fit, above a default OK button.
 
 #include "platform/user/Dialog.h"
-#include "platform/user/dialogs/CommonDialogs.h"
+#include "platform/dialogs/CommonDialogs.h"
 
 namespace platform::dialogs {
 

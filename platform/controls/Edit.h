@@ -4,7 +4,7 @@
 // The text lives in the control's own buffer; WM_GETTEXT reads it from there.
 
 #include "platform/user/User.h"
-#include "platform/user/controls/EditBuffer.h"
+#include "platform/controls/EditBuffer.h"
 
 #include <string>
 #include <vector>
