@@ -130,7 +130,11 @@ void HeadlessTest::Settle()
 std::string HeadlessTest::SaveScreenshot(HWND topLevel, const std::string& name)
 {
     const std::string path = testing_support::TempDir() + "/" + name + ".png";
-    Display().SavePng(platform::display::WindowId(reinterpret_cast<std::uintptr_t>(topLevel)), path);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    if (Display().WindowPixels(platform::display::WindowId(reinterpret_cast<std::uintptr_t>(topLevel)), pixels, width,
+                               height))
+        testing_support::WritePng(path, width, height, pixels);
     return path;
 }
 

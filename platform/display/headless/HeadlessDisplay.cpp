@@ -1,7 +1,6 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 
 #include "platform/kernel/Kernel.h"
-#include "tools/common/Png.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -281,13 +280,15 @@ const HeadlessDisplay::OsWindow* HeadlessDisplay::Window(WindowId id) const
     return it == m_windows.end() ? nullptr : &it->second;
 }
 
-bool HeadlessDisplay::SavePng(WindowId id, const std::string& path) const
+bool HeadlessDisplay::WindowPixels(WindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height) const
 {
     const OsWindow* window = Window(id);
     if (!window)
         return false;
-    return pyrelux_tools::WritePng(path, window->m_rect.right - window->m_rect.left,
-                                   window->m_rect.bottom - window->m_rect.top, window->m_pixels);
+    width = window->m_rect.right - window->m_rect.left;
+    height = window->m_rect.bottom - window->m_rect.top;
+    pixels = window->m_pixels;
+    return true;
 }
 
 } // namespace platform::display

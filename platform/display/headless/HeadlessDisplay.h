@@ -72,7 +72,9 @@ public:
     };
     const OsWindow* Window(WindowId id) const;
     std::vector<WindowId> Windows() const { return m_order; } // bottom to top
-    bool SavePng(WindowId id, const std::string& path) const;
+    // A copy of what the window shows, 0x00RRGGBB words, top row first, for whoever wants
+    // to look at it or save it; false for a window that does not exist.
+    bool WindowPixels(WindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height) const;
 
 private:
     HeadlessDisplay() = default;
