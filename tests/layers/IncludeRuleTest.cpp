@@ -95,8 +95,8 @@ struct Allowed {
     std::string_view m_why;
 };
 
-// Past a public header, by design.
-constexpr Allowed kDoors[] = {
+// Past the rule, by design: the one door past a public header, and the start of the screen.
+constexpr Allowed kByDesign[] = {
     {"flame/", "platform/gdi/DirectAccess.h", "the flame reads and writes a section's pixels in place"},
     {"platform/framework/Entry.cpp", "platform/display/sdl/SdlBackend.h",
      "the process entry point starts the real screen"},
@@ -109,7 +109,7 @@ constexpr Allowed kKnownExceptions[] = {
      "the straight frame step lives with the tests until the flame holds it"},
 };
 
-constexpr std::span<const Allowed> kAllowances[] = {kDoors, kKnownExceptions};
+constexpr std::span<const Allowed> kAllowances[] = {kByDesign, kKnownExceptions};
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -323,7 +323,8 @@ TEST(LayerRule, HoldsForEveryIncludeOfTheTree)
             });
             if (!used)
                 failures.push_back(std::string(allowed.m_file) + " no longer includes " +
-                                   std::string(allowed.m_include) + ": remove it from the table");
+                                   std::string(allowed.m_include) + " (" + std::string(allowed.m_why) +
+                                   "): remove it from the table");
         }
 
     std::ostringstream report;
