@@ -2,12 +2,12 @@
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/User.h"
+#include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ScrollBar.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,7 @@ struct ListBoxState {
     DWORD m_typedAt = 0;
 };
 
-ListBoxState* StateOf(HWND hwnd) { return reinterpret_cast<ListBoxState*>(GetWindowLongA(hwnd, 0)); }
+ListBoxState* StateOf(HWND hwnd) { return user::StateOf<ListBoxState>(hwnd); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
 
@@ -561,23 +561,18 @@ void OnScroll(HWND hwnd, ListBoxState& s, WPARAM wParam, LPARAM lParam)
 
 // ---- creation ----
 
-LRESULT OnCreate(HWND hwnd)
+void OnCreate(HWND hwnd, ListBoxState& s)
 {
-    auto* s = new (std::nothrow) ListBoxState;
-    if (!s)
-        return -1;
-    SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
-    s->m_itemHeight = LineHeight(nullptr);
+    s.m_itemHeight = LineHeight(nullptr);
     if (StyleOf(hwnd) & WS_VSCROLL) {
         RegisterScrollBarClass();
         RECT client{};
         GetClientRect(hwnd, &client);
-        s->m_scrollBar = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, client.right - kScrollBarSize, 0,
-                                         kScrollBarSize, client.bottom, hwnd, nullptr, nullptr, nullptr);
+        s.m_scrollBar = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, client.right - kScrollBarSize, 0,
+                                        kScrollBarSize, client.bottom, hwnd, nullptr, nullptr, nullptr);
     }
-    FitToItems(hwnd, *s);
-    ItemsChanged(hwnd, *s);
-    return 0;
+    FitToItems(hwnd, s);
+    ItemsChanged(hwnd, s);
 }
 
 void OnSetFont(HWND hwnd, ListBoxState& s, WPARAM wParam, LPARAM lParam)
@@ -668,39 +663,26 @@ LRESULT OnInputMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, 
     }
 }
 
-LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT ListBoxProc(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CREATE)
-        return OnCreate(hwnd);
-    ListBoxState* s = StateOf(hwnd);
-    if (!s)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongA(hwnd, 0, 0);
-        delete s;
+    if (message == WM_CREATE) { // the item height of the default font; the scroll bar for WS_VSCROLL
+        OnCreate(hwnd, s);
         return 0;
     }
     if (message == WM_DESTROY)
-        s->m_scrollBar = nullptr; // going with us
+        s.m_scrollBar = nullptr; // going with us
     if (message >= LB_ADDSTRING && message <= LB_GETITEMHEIGHT)
-        return OnListMessage(hwnd, *s, message, wParam, lParam);
-    return OnInputMessage(hwnd, *s, message, wParam, lParam);
+        return OnListMessage(hwnd, s, message, wParam, lParam);
+    return OnInputMessage(hwnd, s, message, wParam, lParam);
 }
 
 } // namespace
 
 void RegisterListBoxClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
     RegisterScrollBarClass(); // for the list's own scroll bar
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(ListBoxState*);
-    wc.lpszClassName = WC_LISTBOX;
-    s_registered = RegisterClassA(&wc) != 0;
+    user::RegisterStateWindowClass<ListBoxState, ListBoxProc>(WC_LISTBOX, CS_DBLCLKS);
 }
 
 } // namespace platform::controls

@@ -16,6 +16,4 @@ constexpr int kTrackbarMargin = 8;
 constexpr UINT kTrackbarFirstRepeatMs = 400;
 constexpr UINT kTrackbarRepeatMs = 100;
 
-LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 } // namespace platform::controls

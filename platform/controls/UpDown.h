@@ -15,6 +15,4 @@ constexpr int kUpDownDefaultWidth = 16;
 constexpr UINT kUpDownFirstRepeatMs = 400;
 constexpr UINT kUpDownRepeatMs = 50;
 
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 } // namespace platform::controls
