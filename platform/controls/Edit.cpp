@@ -1,5 +1,6 @@
 #include "platform/controls/Edit.h"
 
+#include "platform/kernel/Utf8.h"
 #include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 
@@ -18,18 +19,6 @@ constexpr UINT_PTR kCaretTimer = 1;
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 int ClientX(LPARAM lParam) { return SHORT(LOWORD(DWORD(lParam))); } // negative while captured left of us
-
-// Bytes of a UTF-8 character from its first byte; 0 for a byte that cannot start one.
-std::size_t SequenceSize(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
 
 // Positions arrive as WPARAM/LPARAM; -1 may come in either width.
 int PositionOf(std::uintptr_t value) { return int(std::int32_t(std::uint32_t(value))); }
@@ -229,12 +218,12 @@ void Edit::OnChar(unsigned char byte)
         m_pending.clear();
         return Type(std::string(1, char(byte)));
     }
-    if (const std::size_t size = SequenceSize(byte)) {
+    if (const int size = utf8::SequenceLength(byte)) {
         m_pending.assign(1, char(byte));
-        m_pendingSize = size;
+        m_pendingSize = std::size_t(size);
         return;
     }
-    if (m_pending.empty() || (byte & 0xC0) != 0x80)
+    if (m_pending.empty() || !utf8::IsContinuation(byte))
         return; // a stray continuation byte
     m_pending.push_back(char(byte));
     if (m_pending.size() == m_pendingSize)
