@@ -33,8 +33,10 @@ void PaintItem(HDC hdc, const RECT& rect, const std::string& text, bool selected
     SetTextColor(hdc, old);
 }
 
-void Paint(HWND hwnd, const ListBoxState& s, HDC hdc)
+void Paint(HWND hwnd, const ListBoxState& s)
 {
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
     // The parent may choose the colours, as for any list box; the default is the window's.
     auto back = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(hwnd), WM_CTLCOLORLISTBOX,
                                                       reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd)));
@@ -57,6 +59,7 @@ void Paint(HWND hwnd, const ListBoxState& s, HDC hdc)
     SetBkMode(hdc, oldMode);
     if (oldFont)
         SelectObject(hdc, oldFont);
+    EndPaint(hwnd, &paint);
 }
 
 void OnCreate(HWND hwnd, ListBoxState& s)
@@ -86,15 +89,11 @@ void OnSetFont(HWND hwnd, ListBoxState& s, WPARAM wParam, LPARAM lParam)
 LRESULT OnWindowMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC hdc = BeginPaint(hwnd, &paint);
-        Paint(hwnd, s, hdc);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
     case WM_ERASEBKGND:
-        return 1; // the paint covers everything
+        return 1; // the items and the rest below them cover the client area
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SIZE:
         OnSize(hwnd, s);
         return 0;
