@@ -15,4 +15,6 @@ constexpr int kUpDownDefaultWidth = 16;
 constexpr UINT kUpDownFirstRepeatMs = 400;
 constexpr UINT kUpDownRepeatMs = 50;
 
+// Registered as UPDOWN_CLASS by RegisterUpDownClass (Controls.h).
+
 } // namespace platform::controls
