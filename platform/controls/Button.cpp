@@ -7,7 +7,6 @@
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -79,12 +78,6 @@ bool InClient(HWND hwnd, LPARAM lParam)
     return PtInRect(&client, POINT{SHORT(LOWORD(DWORD(lParam))), SHORT(HIWORD(DWORD(lParam)))});
 }
 
-void Notify(HWND hwnd, WORD code)
-{
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
-}
-
 // The other radio buttons of hwnd's group lose their check. A group runs from the nearest
 // WS_GROUP sibling at or before hwnd up to the next WS_GROUP sibling; disabled and hidden
 // members count too.
@@ -117,7 +110,7 @@ void Click(HWND hwnd)
         break;
     default: break;
     }
-    Notify(hwnd, BN_CLICKED);
+    user::NotifyParent(hwnd, BN_CLICKED);
 }
 
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
@@ -309,7 +302,7 @@ LRESULT OnInput(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDBLCLK:
         // BS_NOTIFY buttons and radio buttons report a double click; the rest take it as a press.
         if ((style & BS_NOTIFY) || KindOf(style) == Kind::Radio) {
-            Notify(hwnd, BN_DOUBLECLICKED);
+            user::NotifyParent(hwnd, BN_DOUBLECLICKED);
             return 0;
         }
         [[fallthrough]];
@@ -378,36 +371,35 @@ LRESULT OnFocus(HWND hwnd, ButtonState& state, bool gained)
 } // namespace
 
 // Between creation and destruction, with the window's state (see WindowState.h).
-LRESULT ButtonProc(HWND hwnd, ButtonState& windowState, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ButtonState* state = &windowState;
     const bool groupBox = KindOf(StyleOf(hwnd)) == Kind::GroupBox;
     switch (message) {
     case WM_ERASEBKGND: return 1; // painting covers the button; a group box keeps its interior
-    case WM_PAINT: Paint(hwnd, *state); return 0;
+    case WM_PAINT: Paint(hwnd, state); return 0;
     case WM_NCHITTEST: return groupBox ? HTTRANSPARENT : HTCLIENT; // clicks on a group box reach what is inside
     case WM_GETDLGCODE: return DialogCode(StyleOf(hwnd));
     case WM_SETFONT:
-        state->m_font = reinterpret_cast<HFONT>(wParam);
+        state.m_font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(DWORD(lParam)))
             Redraw(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->m_font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.m_font);
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
         if (groupBox)
-            EraseGroupCaption(hwnd, *state);
+            EraseGroupCaption(hwnd, state);
         Redraw(hwnd);
         return result;
     }
     case WM_ENABLE: Redraw(hwnd); return 0;
-    case WM_SETFOCUS: return OnFocus(hwnd, *state, true);
-    case WM_KILLFOCUS: return OnFocus(hwnd, *state, false);
-    case BM_GETCHECK: return LRESULT(state->m_check); // always BST_UNCHECKED for push buttons and group boxes
-    case BM_SETCHECK: SetCheck(hwnd, *state, wParam); return 0; // no BN_CLICKED; radio siblings untouched
+    case WM_SETFOCUS: return OnFocus(hwnd, state, true);
+    case WM_KILLFOCUS: return OnFocus(hwnd, state, false);
+    case BM_GETCHECK: return LRESULT(state.m_check); // always BST_UNCHECKED for push buttons and group boxes
+    case BM_SETCHECK: SetCheck(hwnd, state, wParam); return 0; // no BN_CLICKED; radio siblings untouched
     case BM_GETSTATE:
-        return LRESULT(state->m_check) | (state->m_pushed ? BST_PUSHED : 0) | (state->m_focus ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPushed(hwnd, *state, wParam != 0); return 0;
+        return LRESULT(state.m_check) | (state.m_pushed ? BST_PUSHED : 0) | (state.m_focus ? BST_FOCUS : 0);
+    case BM_SETSTATE: SetPushed(hwnd, state, wParam != 0); return 0;
     case BM_SETSTYLE: {
         // The type changes (default or not, say); the other style bits stay.
         const DWORD style = StyleOf(hwnd);
@@ -427,7 +419,7 @@ LRESULT ButtonProc(HWND hwnd, ButtonState& windowState, UINT message, WPARAM wPa
     case WM_CAPTURECHANGED:
     case WM_KEYDOWN:
     case WM_KEYUP:
-        return groupBox ? 0 : OnInput(hwnd, *state, message, wParam, lParam);
+        return groupBox ? 0 : OnInput(hwnd, state, message, wParam, lParam);
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }

@@ -1,11 +1,12 @@
 #include "platform/controls/Edit.h"
 
+#include "platform/kernel/Utf8.h"
+#include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <utility>
 
@@ -19,48 +20,32 @@ bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 int ClientX(LPARAM lParam) { return SHORT(LOWORD(DWORD(lParam))); } // negative while captured left of us
 
-// Bytes of a UTF-8 character from its first byte; 0 for a byte that cannot start one.
-std::size_t SequenceSize(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // Positions arrive as WPARAM/LPARAM; -1 may come in either width.
 int PositionOf(std::uintptr_t value) { return int(std::int32_t(std::uint32_t(value))); }
 
 } // namespace
 
-Edit::Edit(HWND hwnd, const char* text) : m_hwnd(hwnd)
+LRESULT EditProc(HWND hwnd, Edit& edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_buffer.SetText(text ? text : "");
-    Measure();
+    if (message == WM_NCCREATE) { // FALSE, failing the creation, when the text cannot be held
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (!edit.Create(hwnd, create ? create->lpszName : nullptr))
+            return FALSE;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return edit.OnMessage(message, wParam, lParam);
 }
 
-LRESULT Edit::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool Edit::Create(HWND hwnd, const char* text)
 {
-    auto* edit = reinterpret_cast<Edit*>(GetWindowLongA(hwnd, 0));
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        edit = new (std::nothrow) Edit(hwnd, create ? create->lpszName : nullptr);
-        if (!edit)
-            return FALSE;
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(edit));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    m_hwnd = hwnd;
+    try {
+        m_buffer.SetText(text ? text : "");
+        m_view.Measure(m_buffer);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (!edit)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongA(hwnd, 0, 0);
-        delete edit;
-        return 0;
-    }
-    return edit->OnMessage(message, wParam, lParam);
+    return true;
 }
 
 LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -105,14 +90,14 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Changed(m_buffer.Replace({}));
         return 0;
     case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wParam);
-        Measure();
-        m_scroll = 0;
-        ScrollToCaret();
+        m_view.SetFont(reinterpret_cast<HFONT>(wParam));
+        m_view.Measure(m_buffer);
+        m_view.ResetScroll();
+        m_view.ScrollToCaret(m_hwnd, m_buffer);
         Invalidate();
         return 0;
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_font);
+        return reinterpret_cast<LRESULT>(m_view.Font());
     case WM_KEYDOWN: // arrows, Home, End, Delete, Insert; Up and Down do nothing
         OnKeyDown(int(wParam));
         return 0;
@@ -148,7 +133,7 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate();
         return 0;
     case WM_SIZE:
-        ScrollToCaret();
+        m_view.ScrollToCaret(m_hwnd, m_buffer);
         Invalidate();
         return 0;
     case WM_ENABLE:
@@ -157,7 +142,7 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: // WM_PAINT fills the whole client area
         return 1;
     case WM_PAINT:
-        Paint();
+        m_view.Paint(m_hwnd, m_buffer, {ReadOnly(), m_focused, m_caretOn});
         return 0;
     default:
         return DefWindowProcA(m_hwnd, message, wParam, lParam);
@@ -233,12 +218,12 @@ void Edit::OnChar(unsigned char byte)
         m_pending.clear();
         return Type(std::string(1, char(byte)));
     }
-    if (const std::size_t size = SequenceSize(byte)) {
+    if (const int size = utf8::SequenceLength(byte)) {
         m_pending.assign(1, char(byte));
-        m_pendingSize = size;
+        m_pendingSize = std::size_t(size);
         return;
     }
-    if (m_pending.empty() || (byte & 0xC0) != 0x80)
+    if (m_pending.empty() || !utf8::IsContinuation(byte))
         return; // a stray continuation byte
     m_pending.push_back(char(byte));
     if (m_pending.size() == m_pendingSize)
@@ -263,7 +248,7 @@ void Edit::OnButtonDown(int x, bool extend)
 {
     if (GetFocus() != m_hwnd)
         SetFocus(m_hwnd);
-    m_buffer.MoveCaret(HitTest(x), extend);
+    m_buffer.MoveCaret(m_view.HitTest(m_buffer, x), extend);
     m_dragging = true;
     SetCapture(m_hwnd);
     Changed(false);
@@ -271,7 +256,7 @@ void Edit::OnButtonDown(int x, bool extend)
 
 void Edit::OnMouseMove(int x)
 {
-    const std::size_t caret = HitTest(x);
+    const std::size_t caret = m_view.HitTest(m_buffer, x);
     if (caret == m_buffer.Caret())
         return;
     m_buffer.MoveCaret(caret, true);
@@ -282,7 +267,7 @@ void Edit::OnDoubleClick(int x)
 {
     if (GetFocus() != m_hwnd)
         SetFocus(m_hwnd);
-    const auto [start, end] = m_buffer.WordAt(CharAt(x));
+    const auto [start, end] = m_buffer.WordAt(m_view.CharAt(m_buffer, x));
     m_buffer.Select(start, end);
     Changed(false);
 }
@@ -306,8 +291,8 @@ void Edit::SetText(const char* text)
 {
     m_buffer.SetText(text ? text : "");
     m_pending.clear();
-    m_scroll = 0;
-    Measure();
+    m_view.ResetScroll();
+    m_view.Measure(m_buffer);
     Changed(true);
 }
 
@@ -371,8 +356,8 @@ void Edit::ReplaceSelection(const std::string& text) { Changed(m_buffer.Replace(
 void Edit::Changed(bool textChanged)
 {
     if (textChanged)
-        Measure();
-    ScrollToCaret();
+        m_view.Measure(m_buffer);
+    m_view.ScrollToCaret(m_hwnd, m_buffer);
     RestartBlink();
     Invalidate();
     if (textChanged)
@@ -386,79 +371,7 @@ void Edit::Notify(WORD code)
                      reinterpret_cast<LPARAM>(m_hwnd));
 }
 
-// Layout and painting.
-
 bool Edit::ReadOnly() const { return (GetWindowLongA(m_hwnd, GWL_STYLE) & ES_READONLY) != 0; }
-
-void Edit::Measure()
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    m_lineHeight = metrics.tmHeight;
-    // Advances add up without kerning, so character widths sum to the width of the prefix.
-    const std::string& text = m_buffer.Text();
-    m_offsets.assign(text.size() + 1, 0);
-    int x = 0;
-    for (std::size_t position = 0; position < text.size();) {
-        const std::size_t next = m_buffer.NextChar(position);
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text.data() + position, int(next - position), &size);
-        std::fill(m_offsets.begin() + std::ptrdiff_t(position) + 1, m_offsets.begin() + std::ptrdiff_t(next), x);
-        x += size.cx;
-        m_offsets[next] = x;
-        position = next;
-    }
-    if (old)
-        SelectObject(dc, old);
-    DeleteDC(dc);
-}
-
-void Edit::ScrollToCaret()
-{
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    const int width = std::max(1, int(client.right) - 2 * kEditMargin);
-    // The first offset at or after x: offsets inside a character repeat its start, so this is a boundary's.
-    auto boundaryFrom = [&](int x) { return *std::lower_bound(m_offsets.begin(), m_offsets.end() - 1, x); };
-    const int total = m_offsets.back(), caret = m_offsets[m_buffer.Caret()];
-    if (m_scroll > 0 && total - m_scroll < width - 1)
-        m_scroll = boundaryFrom(std::max(0, total - width + 1)); // no blank on the right while scrolled
-    if (caret < m_scroll)
-        m_scroll = caret;
-    else if (caret > m_scroll + width - 1)
-        m_scroll = boundaryFrom(caret - width + 1);
-}
-
-int Edit::TextTop() const
-{
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    return std::max(0, (int(client.bottom) - m_lineHeight) / 2);
-}
-
-std::size_t Edit::HitTest(int x) const
-{
-    const int textX = x - kEditMargin + m_scroll;
-    std::size_t best = 0;
-    for (std::size_t position = 0; position <= m_buffer.Size(); position = m_buffer.NextChar(position)) {
-        if (std::abs(m_offsets[position] - textX) < std::abs(m_offsets[best] - textX))
-            best = position;
-        if (position == m_buffer.Size())
-            break;
-    }
-    return best;
-}
-
-std::size_t Edit::CharAt(int x) const
-{
-    const int textX = x - kEditMargin + m_scroll;
-    std::size_t position = 0;
-    while (position < m_buffer.Size() && m_offsets[m_buffer.NextChar(position)] <= textX)
-        position = m_buffer.NextChar(position);
-    return position;
-}
 
 void Edit::Invalidate() { InvalidateRect(m_hwnd, nullptr, FALSE); }
 
@@ -469,70 +382,9 @@ void Edit::RestartBlink()
         SetTimer(m_hwnd, kCaretTimer, kCaretBlinkMs, nullptr);
 }
 
-void Edit::Paint()
-{
-    PAINTSTRUCT paint;
-    HDC hdc = BeginPaint(m_hwnd, &paint);
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    const bool enabled = IsWindowEnabled(m_hwnd) != FALSE;
-    const bool field = enabled && !ReadOnly();
-    HGDIOBJ oldFont = m_font ? SelectObject(hdc, m_font) : nullptr;
-    // The parent may choose the colours; a field asks as an edit, a read-only or disabled one as a static.
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(hdc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
-    HWND parent = GetParent(m_hwnd);
-    auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, field ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
-                                                                reinterpret_cast<WPARAM>(hdc),
-                                                                reinterpret_cast<LPARAM>(m_hwnd)))
-                        : nullptr;
-    if (!brush)
-        brush = GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE);
-    if (!enabled)
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    const COLORREF textColor = GetTextColor(hdc);
-    FillRect(hdc, &client, brush);
-    PaintText(hdc, textColor);
-    // The margins stay clear of text scrolled into them.
-    const RECT left{0, 0, kEditMargin, client.bottom}, right{client.right - kEditMargin, 0, client.right, client.bottom};
-    FillRect(hdc, &left, brush);
-    FillRect(hdc, &right, brush);
-    if (m_focused && m_caretOn) {
-        const int x = kEditMargin + m_offsets[m_buffer.Caret()] - m_scroll, top = TextTop();
-        const RECT caret{x, top, x + 1, std::min<LONG>(client.bottom, top + m_lineHeight)};
-        HBRUSH caretBrush = CreateSolidBrush(textColor);
-        FillRect(hdc, &caret, caretBrush);
-        DeleteObject(caretBrush);
-    }
-    if (oldFont)
-        SelectObject(hdc, oldFont);
-    EndPaint(m_hwnd, &paint);
-}
-
-void Edit::PaintText(HDC hdc, COLORREF text) const
-{
-    const std::string& all = m_buffer.Text();
-    const int x = kEditMargin - m_scroll, top = TextTop();
-    SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, text);
-    TextOutA(hdc, x, top, all.data(), int(all.size()));
-    if (!m_focused || !m_buffer.HasSelection())
-        return; // the selection shows only while focused
-    const std::size_t start = m_buffer.SelStart(), end = m_buffer.SelEnd();
-    SetBkMode(hdc, OPAQUE);
-    SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
-    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    TextOutA(hdc, x + m_offsets[start], top, all.data() + start, int(end - start));
-}
-
 void RegisterEditClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = Edit::WndProc;
-    wc.cbWndExtra = sizeof(Edit*);
-    wc.lpszClassName = WC_EDIT;
-    RegisterClassA(&wc);
+    user::RegisterStateWindowClass<Edit, EditProc>(WC_EDIT, CS_DBLCLKS);
 }
 
 } // namespace platform::controls

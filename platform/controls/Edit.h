@@ -5,23 +5,27 @@
 
 #include "platform/user/User.h"
 #include "platform/controls/EditBuffer.h"
+#include "platform/controls/EditView.h"
 
 #include <string>
-#include <vector>
 
 namespace platform::controls {
 
-// Pixels between the client edge and the text, left and right.
-constexpr int kEditMargin = 2;
 // The caret shows for this long after every move or change, then blinks at this rate.
 constexpr UINT kCaretBlinkMs = 530;
 
-class Edit {
-public:
-    static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+class Edit;
 
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT EditProc(HWND hwnd, Edit& edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The state of one edit window.
+class Edit {
 private:
-    Edit(HWND hwnd, const char* text);
+    friend LRESULT EditProc(HWND hwnd, Edit& edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // WM_NCCREATE: the window's text; false when it cannot be held.
+    bool Create(HWND hwnd, const char* text);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Input.
@@ -48,24 +52,13 @@ private:
     void Changed(bool textChanged);
     void Notify(WORD code);
 
-    // Layout and painting.
     bool ReadOnly() const;
-    void Measure();
-    void ScrollToCaret();
-    int TextTop() const;
-    std::size_t HitTest(int x) const;  // the character boundary nearest to a client x
-    std::size_t CharAt(int x) const;   // the start of the character under a client x
     void Invalidate();
     void RestartBlink();
-    void Paint();
-    void PaintText(HDC hdc, COLORREF text) const;
 
-    HWND m_hwnd;
+    HWND m_hwnd = nullptr;
     EditBuffer m_buffer;
-    HFONT m_font = nullptr;
-    std::vector<int> m_offsets; // x of each byte offset from the text's start; size + 1 of them
-    int m_lineHeight = 0;
-    int m_scroll = 0;           // pixels of text scrolled off to the left, at a character boundary
+    EditView m_view;
     bool m_focused = false;
     bool m_caretOn = false;
     bool m_dragging = false;

@@ -1,10 +1,12 @@
 #include "platform/controls/EditBuffer.h"
 
+#include "platform/kernel/Utf8.h"
+
 namespace platform::controls {
 
 namespace {
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsContinuation(char byte) { return utf8::IsContinuation(static_cast<unsigned char>(byte)); }
 
 } // namespace
 

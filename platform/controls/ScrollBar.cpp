@@ -2,10 +2,10 @@
 
 #include "platform/user/ClassicStyle.h"
 #include "platform/user/User.h"
+#include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
-#include <new>
 
 namespace platform::controls {
 
@@ -42,7 +42,7 @@ struct Layout {
     int m_thumbLength = 0; // 0: no thumb
 };
 
-ScrollBarState* StateOf(HWND hwnd) { return reinterpret_cast<ScrollBarState*>(GetWindowLongA(hwnd, 0)); }
+ScrollBarState* StateOf(HWND hwnd) { return user::StateOf<ScrollBarState>(hwnd); }
 
 bool IsVertical(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
 
@@ -350,48 +350,35 @@ LRESULT OnScrollMessage(HWND hwnd, ScrollBarState& s, UINT message, WPARAM wPara
     }
 }
 
-LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT ScrollBarProc(HWND hwnd, ScrollBarState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ScrollBarState* s = StateOf(hwnd);
-    if (message == WM_CREATE) {
-        s = new (std::nothrow) ScrollBarState;
-        if (!s)
-            return -1;
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
-        return 0;
-    }
-    if (!s)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCDESTROY:
-        SetWindowLongA(hwnd, 0, 0);
-        delete s;
-        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC hdc = BeginPaint(hwnd, &paint);
-        Paint(hwnd, *s, hdc);
+        Paint(hwnd, s, hdc);
         EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_ERASEBKGND:
         return 1; // the paint covers everything
     case WM_LBUTTONDOWN:
-        OnButtonDown(hwnd, *s, lParam);
+        OnButtonDown(hwnd, s, lParam);
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(hwnd, *s, lParam);
+        OnMouseMove(hwnd, s, lParam);
         return 0;
     case WM_LBUTTONUP:
-        OnButtonUp(hwnd, *s);
+        OnButtonUp(hwnd, s);
         return 0;
     case WM_TIMER:
         if (wParam == kRepeatTimer)
-            OnRepeat(hwnd, *s);
+            OnRepeat(hwnd, s);
         return 0;
     case WM_CAPTURECHANGED: // lost in mid-action: stop without telling the parent
-        if (s->m_held != Part::None && reinterpret_cast<HWND>(lParam) != hwnd)
-            EndTracking(hwnd, *s);
+        if (s.m_held != Part::None && reinterpret_cast<HWND>(lParam) != hwnd)
+            EndTracking(hwnd, s);
         return 0;
     case WM_ENABLE:
         Redraw(hwnd);
@@ -402,7 +389,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case SBM_GETPOS:
     case SBM_SETRANGE:
     case SBM_GETRANGE:
-        return OnScrollMessage(hwnd, *s, message, wParam, lParam);
+        return OnScrollMessage(hwnd, s, message, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -412,14 +399,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterScrollBarClass()
 {
-    static bool s_registered = false;
-    if (s_registered)
-        return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.cbWndExtra = sizeof(ScrollBarState*);
-    wc.lpszClassName = WC_SCROLLBAR;
-    s_registered = RegisterClassA(&wc) != 0;
+    user::RegisterStateWindowClass<ScrollBarState, ScrollBarProc>(WC_SCROLLBAR);
 }
 
 } // namespace platform::controls

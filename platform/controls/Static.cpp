@@ -5,7 +5,6 @@
 #include "platform/user/ClassicStyle.h"
 #include "platform/controls/Controls.h"
 
-#include <new>
 #include <string>
 
 namespace platform::controls {
@@ -25,12 +24,6 @@ std::string TextOf(HWND hwnd)
     std::string text(std::size_t(GetWindowTextLengthA(hwnd)) + 1, '\0');
     text.resize(std::size_t(GetWindowTextA(hwnd, text.data(), int(text.size()))));
     return text;
-}
-
-void Notify(HWND hwnd, WORD code)
-{
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The colour of a filled rectangle style, or CLR_INVALID for a text style.
@@ -99,30 +92,29 @@ void Paint(HWND hwnd, const StaticState& state)
 } // namespace
 
 // Between creation and destruction, with the window's state (see WindowState.h).
-LRESULT StaticProc(HWND hwnd, StaticState& windowState, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT StaticProc(HWND hwnd, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    StaticState* state = &windowState;
     const bool notify = (StyleOf(hwnd) & SS_NOTIFY) != 0;
     switch (message) {
     case WM_ERASEBKGND: return 1; // painting covers the whole control
-    case WM_PAINT: Paint(hwnd, *state); return 0;
+    case WM_PAINT: Paint(hwnd, state); return 0;
     case WM_NCHITTEST: return notify ? HTCLIENT : HTTRANSPARENT; // a plain static lets clicks through
     case WM_GETDLGCODE: return DLGC_STATIC;
     // Sent from here, the class's own procedure, so a subclass that hands input on still notifies.
     case WM_LBUTTONDOWN:
         if (notify)
-            Notify(hwnd, STN_CLICKED);
+            user::NotifyParent(hwnd, STN_CLICKED);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (notify)
-            Notify(hwnd, STN_DBLCLK);
+            user::NotifyParent(hwnd, STN_DBLCLK);
         return 0;
     case WM_SETFONT:
-        state->m_font = reinterpret_cast<HFONT>(wParam);
+        state.m_font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(DWORD(lParam)))
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->m_font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.m_font);
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
         InvalidateRect(hwnd, nullptr, FALSE);

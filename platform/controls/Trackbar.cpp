@@ -1,6 +1,7 @@
 #include "platform/controls/Trackbar.h"
 
 #include "platform/user/ClassicStyle.h"
+#include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
@@ -43,7 +44,6 @@ struct Layout {
     bool m_ticksBelow;
 };
 
-TrackbarState* StateOf(HWND hwnd) { return reinterpret_cast<TrackbarState*>(GetWindowLongA(hwnd, 0)); }
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
 POINT PointOf(LPARAM lParam) { return {SHORT(LOWORD(DWORD(lParam))), SHORT(HIWORD(DWORD(lParam)))}; }
 
@@ -248,85 +248,76 @@ void Paint(HWND hwnd, const TrackbarState& s)
     EndPaint(hwnd, &ps);
 }
 
-} // namespace
-
-LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT TrackbarProc(HWND hwnd, TrackbarState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    TrackbarState* s = StateOf(hwnd);
-    if (!s && message != WM_NCCREATE)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new TrackbarState));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         KillTimer(hwnd, kRepeatTimer);
-        SetWindowLongA(hwnd, 0, 0);
-        delete s;
         return 0;
     case TBM_GETPOS:
-        return s->m_pos;
+        return s.m_pos;
     case TBM_SETPOS: // clamped; never notifies
-        SetPosition(hwnd, *s, int(LONG(lParam)), wParam != 0);
+        SetPosition(hwnd, s, int(LONG(lParam)), wParam != 0);
         return 0;
     case TBM_SETRANGE: // MAKELONG(min, max); the position is clamped silently
-        s->m_min = SHORT(LOWORD(DWORD(lParam)));
-        s->m_max = SHORT(HIWORD(DWORD(lParam)));
-        SetPosition(hwnd, *s, s->m_pos, false);
+        s.m_min = SHORT(LOWORD(DWORD(lParam)));
+        s.m_max = SHORT(HIWORD(DWORD(lParam)));
+        SetPosition(hwnd, s, s.m_pos, false);
         if (wParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_SETRANGEMIN:
     case TBM_SETRANGEMAX:
-        (message == TBM_SETRANGEMIN ? s->m_min : s->m_max) = int(LONG(lParam));
-        SetPosition(hwnd, *s, s->m_pos, false);
+        (message == TBM_SETRANGEMIN ? s.m_min : s.m_max) = int(LONG(lParam));
+        SetPosition(hwnd, s, s.m_pos, false);
         if (wParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case TBM_GETRANGEMIN:
-        return s->m_min;
+        return s.m_min;
     case TBM_GETRANGEMAX:
-        return s->m_max;
+        return s.m_max;
     case TBM_SETPAGESIZE: { // the previous page size
-        const int previous = PageOf(*s);
-        s->m_page = int(LONG(lParam));
-        s->m_pageSet = true;
+        const int previous = PageOf(s);
+        s.m_page = int(LONG(lParam));
+        s.m_pageSet = true;
         return previous;
     }
     case TBM_GETPAGESIZE:
-        return PageOf(*s);
+        return PageOf(s);
     case TBM_SETLINESIZE: { // the previous line size
-        const int previous = s->m_line;
-        s->m_line = int(LONG(lParam));
+        const int previous = s.m_line;
+        s.m_line = int(LONG(lParam));
         return previous;
     }
     case TBM_GETLINESIZE:
-        return s->m_line;
+        return s.m_line;
     case WM_LBUTTONDOWN: // takes the focus; drags the thumb or pages toward the click
-        Press(hwnd, *s, PointOf(lParam));
+        Press(hwnd, s, PointOf(lParam));
         return 0;
     case WM_MOUSEMOVE: // TB_THUMBTRACK for each change while dragging
-        Drag(hwnd, *s, PointOf(lParam));
+        Drag(hwnd, s, PointOf(lParam));
         return 0;
     case WM_TIMER: // paging goes on while held, until the thumb reaches the cursor
-        if (wParam != kRepeatTimer || s->m_mode != Mode::Paging) {
+        if (wParam != kRepeatTimer || s.m_mode != Mode::Paging) {
             KillTimer(hwnd, wParam);
             return 0;
         }
         SetTimer(hwnd, kRepeatTimer, kTrackbarRepeatMs, nullptr);
-        if (ThumbShortOfCursor(hwnd, *s))
-            PageStep(hwnd, *s);
+        if (ThumbShortOfCursor(hwnd, s))
+            PageStep(hwnd, s);
         return 0;
     case WM_LBUTTONUP:
-        EndMove(hwnd, *s);
+        EndMove(hwnd, s);
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
     case WM_CAPTURECHANGED:
-        EndMove(hwnd, *s);
+        EndMove(hwnd, s);
         return 0;
     case WM_KEYDOWN: // TB_LINEUP/LINEDOWN/PAGEUP/PAGEDOWN/TOP/BOTTOM, sent even when nothing moves
-        if (!OnKeyDown(hwnd, *s, wParam))
+        if (!OnKeyDown(hwnd, s, wParam))
             return DefWindowProcA(hwnd, message, wParam, lParam);
         return 0;
     case WM_KEYUP: // TB_ENDTRACK after each move key
@@ -343,20 +334,18 @@ LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 1; // painted whole in WM_PAINT
     case WM_PAINT:
-        Paint(hwnd, *s);
+        Paint(hwnd, s);
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
+} // namespace
+
 void RegisterTrackbarClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = TrackbarWindowProc;
-    wc.cbWndExtra = 8;
-    wc.lpszClassName = TRACKBAR_CLASS;
-    RegisterClassA(&wc);
+    user::RegisterStateWindowClass<TrackbarState, TrackbarProc>(TRACKBAR_CLASS);
 }
 
 } // namespace platform::controls

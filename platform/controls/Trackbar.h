@@ -16,6 +16,6 @@ constexpr int kTrackbarMargin = 8;
 constexpr UINT kTrackbarFirstRepeatMs = 400;
 constexpr UINT kTrackbarRepeatMs = 100;
 
-LRESULT TrackbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registered as TRACKBAR_CLASS by RegisterTrackbarClass (Controls.h).
 
 } // namespace platform::controls

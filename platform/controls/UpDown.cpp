@@ -1,6 +1,7 @@
 #include "platform/controls/UpDown.h"
 
 #include "platform/user/ClassicStyle.h"
+#include "platform/user/WindowState.h"
 #include "platform/controls/Controls.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct UpDownState {
     bool m_over = false; // the cursor is over the pressed half
 };
 
-UpDownState* StateOf(HWND hwnd) { return reinterpret_cast<UpDownState*>(GetWindowLongA(hwnd, 0)); }
+UpDownState* StateOf(HWND hwnd) { return user::StateOf<UpDownState>(hwnd); }
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
 int Low(const UpDownState& s) { return std::min(s.m_lower, s.m_upper); }
 int High(const UpDownState& s) { return std::max(s.m_lower, s.m_upper); }
@@ -316,77 +317,68 @@ void Paint(HWND hwnd, const UpDownState& s)
     EndPaint(hwnd, &ps);
 }
 
-} // namespace
-
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Between creation and destruction, with the window's state (see WindowState.h).
+LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    UpDownState* s = StateOf(hwnd);
-    if (!s && message != WM_NCCREATE)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(new UpDownState));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE: // UDS_AUTOBUDDY: the previous sibling is the buddy
         if (StyleOf(hwnd) & UDS_AUTOBUDDY)
             SetBuddy(hwnd, GetWindow(hwnd, GW_HWNDPREV));
         return 0;
     case WM_NCDESTROY:
-        if (IsWindow(s->m_buddy))
-            UnhookBuddy(hwnd, s->m_buddy);
+        if (IsWindow(s.m_buddy))
+            UnhookBuddy(hwnd, s.m_buddy);
         KillTimer(hwnd, kRepeatTimer);
-        SetWindowLongA(hwnd, 0, 0);
-        delete s;
         return 0;
     case UDM_SETRANGE: // MAKELONG(upper, lower), signed 16-bit each; the position stays
-        s->m_upper = SHORT(LOWORD(DWORD(lParam)));
-        s->m_lower = SHORT(HIWORD(DWORD(lParam)));
+        s.m_upper = SHORT(LOWORD(DWORD(lParam)));
+        s.m_lower = SHORT(HIWORD(DWORD(lParam)));
         return 0;
     case UDM_GETRANGE: // MAKELONG(upper, lower)
-        return MAKELONG(WORD(s->m_upper), WORD(s->m_lower));
+        return MAKELONG(WORD(s.m_upper), WORD(s.m_lower));
     case UDM_SETPOS: { // clamped; rewrites the buddy's text (its EN_CHANGE nested here); the old position
-        const int previous = s->m_pos;
-        s->m_pos = std::clamp(int(SHORT(LOWORD(DWORD(lParam)))), Low(*s), High(*s));
-        WriteBuddy(hwnd, *s);
+        const int previous = s.m_pos;
+        s.m_pos = std::clamp(int(SHORT(LOWORD(DWORD(lParam)))), Low(s), High(s));
+        WriteBuddy(hwnd, s);
         return previous;
     }
     case UDM_GETPOS: { // MAKELONG(position, 0), or MAKELONG(position, 1) when the buddy's text is no number in range
-        const bool valid = ReadBuddy(hwnd, *s);
-        return MAKELONG(WORD(s->m_pos), valid ? 0 : 1);
+        const bool valid = ReadBuddy(hwnd, s);
+        return MAKELONG(WORD(s.m_pos), valid ? 0 : 1);
     }
     case UDM_SETBUDDY: // the previous buddy
         return reinterpret_cast<LRESULT>(SetBuddy(hwnd, reinterpret_cast<HWND>(wParam)));
     case UDM_GETBUDDY:
-        return reinterpret_cast<LRESULT>(s->m_buddy);
+        return reinterpret_cast<LRESULT>(s.m_buddy);
     case WM_LBUTTONDOWN:
-        Press(hwnd, *s, PointOf(lParam));
+        Press(hwnd, s, PointOf(lParam));
         return 0;
     case WM_MOUSEMOVE:
-        if (s->m_pressed != Half::None) {
-            const RECT r = HalfRect(hwnd, s->m_pressed);
+        if (s.m_pressed != Half::None) {
+            const RECT r = HalfRect(hwnd, s.m_pressed);
             const bool over = PtInRect(&r, PointOf(lParam)) != FALSE;
-            if (over != s->m_over) {
-                s->m_over = over;
+            if (over != s.m_over) {
+                s.m_over = over;
                 InvalidateRect(hwnd, nullptr, FALSE);
             }
         }
         return 0;
     case WM_TIMER: // auto-repeat while held over the pressed arrow
-        if (wParam != kRepeatTimer || s->m_pressed == Half::None) {
+        if (wParam != kRepeatTimer || s.m_pressed == Half::None) {
             KillTimer(hwnd, wParam);
             return 0;
         }
         SetTimer(hwnd, kRepeatTimer, kUpDownRepeatMs, nullptr);
-        if (s->m_over)
-            Step(hwnd, s->m_pressed == Half::Increment);
+        if (s.m_over)
+            Step(hwnd, s.m_pressed == Half::Increment);
         return 0;
     case WM_LBUTTONUP:
-        EndPress(hwnd, *s);
+        EndPress(hwnd, s);
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
     case WM_CAPTURECHANGED:
-        EndPress(hwnd, *s);
+        EndPress(hwnd, s);
         return 0;
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -394,20 +386,18 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // the buttons cover the whole client area
     case WM_PAINT:
-        Paint(hwnd, *s);
+        Paint(hwnd, s);
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
+} // namespace
+
 void RegisterUpDownClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = UpDownWindowProc;
-    wc.cbWndExtra = 8;
-    wc.lpszClassName = UPDOWN_CLASS;
-    RegisterClassA(&wc);
+    user::RegisterStateWindowClass<UpDownState, UpDownProc>(UPDOWN_CLASS);
 }
 
 } // namespace platform::controls

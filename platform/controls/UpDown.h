@@ -15,6 +15,6 @@ constexpr int kUpDownDefaultWidth = 16;
 constexpr UINT kUpDownFirstRepeatMs = 400;
 constexpr UINT kUpDownRepeatMs = 50;
 
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registered as UPDOWN_CLASS by RegisterUpDownClass (Controls.h).
 
 } // namespace platform::controls

@@ -117,7 +117,7 @@ void TrackMouse(HWND hwnd, FieldState& state, LPARAM lParam)
     NotifyParent(hwnd, kFieldChanged);
 }
 
-LRESULT FieldProc(HWND hwnd, FieldState& state, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ColorFieldProc(HWND hwnd, FieldState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A press and every move while it is held set the hue and saturation and send kFieldChanged.
     if (HandleDrag(hwnd, state.m_drag, message, lParam, [&](LPARAM at) { TrackMouse(hwnd, state, at); }))
@@ -144,7 +144,7 @@ LRESULT FieldProc(HWND hwnd, FieldState& state, UINT message, WPARAM wParam, LPA
 
 void RegisterColorFieldClass()
 {
-    RegisterCustomWindowClass<FieldState, FieldProc>(kColorFieldClass);
+    RegisterCustomWindowClass<FieldState, ColorFieldProc>(kColorFieldClass);
 }
 
 } // namespace platform::dialogs

@@ -23,7 +23,7 @@ void Paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ColorPreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
@@ -49,7 +49,7 @@ void RegisterColorPreviewClass()
     WNDCLASSA wc{};
     if (GetClassInfoA(nullptr, kColorPreviewClass, &wc))
         return;
-    wc.lpfnWndProc = PreviewProc;
+    wc.lpfnWndProc = ColorPreviewProc;
     wc.cbWndExtra = 8;
     wc.lpszClassName = kColorPreviewClass;
     RegisterClassA(&wc);

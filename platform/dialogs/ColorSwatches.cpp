@@ -117,7 +117,7 @@ void OnArrow(HWND hwnd, SwatchState& state, int key)
     NotifyParent(hwnd, kSwatchSelected);
 }
 
-LRESULT SwatchProc(HWND hwnd, SwatchState& state, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ColorSwatchesProc(HWND hwnd, SwatchState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
@@ -178,7 +178,7 @@ LRESULT SwatchProc(HWND hwnd, SwatchState& state, UINT message, WPARAM wParam, L
 void RegisterColorSwatchesClass()
 {
     const auto face = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-    RegisterCustomWindowClass<SwatchState, SwatchProc>(kColorSwatchesClass, face);
+    RegisterCustomWindowClass<SwatchState, ColorSwatchesProc>(kColorSwatchesClass, face);
 }
 
 } // namespace platform::dialogs

@@ -1,5 +1,7 @@
 #include "platform/dialogs/FolderListing.h"
 
+#include "platform/kernel/Utf8.h"
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -10,42 +12,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Bytes in the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
-int SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    return (lead >> 3) == 0x1E ? 4 : 0;
-}
-
 // UTF-8 to code points; a byte that starts no valid sequence stands for itself, shifted
 // out of the way of real characters, so that any name still compares and matches.
 std::u32string Decode(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int length = SequenceLength(lead);
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = length > 0 && i + std::size_t(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
+    while (!text.empty()) {
+        const utf8::Decoded decoded = utf8::DecodeFirst(text);
+        if (decoded.m_valid) {
+            out.push_back(decoded.m_code);
+            text.remove_prefix(decoded.m_size);
+        } else {
+            out.push_back(0x110000 + static_cast<unsigned char>(text[0]));
+            text.remove_prefix(1);
         }
-        if (!valid) {
-            out.push_back(0x110000 + lead);
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += std::size_t(length);
     }
     return out;
 }

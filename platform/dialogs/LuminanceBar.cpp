@@ -76,7 +76,7 @@ void TrackMouse(HWND hwnd, BarState& state, LPARAM lParam)
     NotifyParent(hwnd, kLumChanged);
 }
 
-LRESULT BarProc(HWND hwnd, BarState& state, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT LuminanceBarProc(HWND hwnd, BarState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A press and every move while it is held set the luminance and send kLumChanged.
     if (HandleDrag(hwnd, state.m_drag, message, lParam, [&](LPARAM at) { TrackMouse(hwnd, state, at); }))
@@ -107,7 +107,7 @@ LRESULT BarProc(HWND hwnd, BarState& state, UINT message, WPARAM wParam, LPARAM 
 
 void RegisterLuminanceBarClass()
 {
-    RegisterCustomWindowClass<BarState, BarProc>(kLuminanceBarClass);
+    RegisterCustomWindowClass<BarState, LuminanceBarProc>(kLuminanceBarClass);
 }
 
 } // namespace platform::dialogs

@@ -57,7 +57,7 @@ void Place(HWND control, const RECT& r)
     MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-LONG_PTR MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+LONG_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
@@ -110,6 +110,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT)
     t.items = {item(SS_LEFT | SS_NOPREFIX, layout.m_text, kMessageTextId, WC_STATIC, body),
                item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, layout.m_button, IDOK, WC_BUTTON, "OK")};
     const LONG_PTR result =
-        DialogBoxIndirectParamA(nullptr, &t, owner, MessageProc, reinterpret_cast<LPARAM>(&layout));
+        DialogBoxIndirectParamA(nullptr, &t, owner, MessageBoxProc, reinterpret_cast<LPARAM>(&layout));
     return result == IDOK ? IDOK : 0;
 }

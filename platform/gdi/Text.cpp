@@ -3,6 +3,7 @@
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/Utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,49 +49,10 @@ std::u32string DecodeUtf8(const char* text, std::size_t size)
 {
     std::u32string out;
     out.reserve(size);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned lead = bytes[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        char32_t cp = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            cp = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-            high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            cp = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        int got = 0;
-        for (; got < need && j < size; ++got, ++j) {
-            const unsigned b = bytes[j];
-            if (b < low || b > high)
-                break;
-            cp = (cp << 6) | (b & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        out.push_back(got == need ? cp : kReplacement);
-        i = j;
+    for (std::string_view rest(text, size); !rest.empty();) {
+        const utf8::Decoded decoded = utf8::DecodeFirst(rest);
+        out.push_back(decoded.m_valid ? decoded.m_code : kReplacement);
+        rest.remove_prefix(decoded.m_size);
     }
     return out;
 }

@@ -15,8 +15,11 @@ State* StateOf(HWND hwnd)
     return reinterpret_cast<State*>(GetWindowLongA(hwnd, 0));
 }
 
-// The window procedure of such a class: every message between creation and destruction
-// goes to Handle with the window's state. A state that cannot be made fails the creation.
+// The window procedure of such a class: every message from WM_NCCREATE to WM_NCDESTROY goes
+// to Handle with the window's state, made just before the first and freed just after the
+// last. A state that cannot be made fails the creation (CreateWindowEx returns null), and so
+// does Handle answering WM_NCCREATE with FALSE or WM_CREATE with -1; the state is freed then
+// too, in the WM_NCDESTROY that follows.
 template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
 LRESULT StateWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -25,12 +28,13 @@ LRESULT StateWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!state)
             return FALSE;
         SetWindowLongA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return Handle(hwnd, *state, message, wParam, lParam);
     }
     State* state = StateOf<State>(hwnd);
     if (!state)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        Handle(hwnd, *state, message, wParam, lParam);
         SetWindowLongA(hwnd, 0, 0);
         delete state;
         return 0;

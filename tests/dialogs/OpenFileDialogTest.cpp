@@ -154,6 +154,8 @@ TEST(FolderListingTest, MatchesGlobsWithoutRegardToCase)
         {"ab.bmp", "?.bmp", false},        {"aaa", "a*a*a", true},              {"aa", "a*a*a", false},
         {"abc", "a*c", true},              {"abcd", "a*c", false},              {"a.b.c.bmp", "*.*.bmp", true},
         {"bmp", "*.bmp", false},           {"\xff\xfe.bmp", "*.bmp", true},     {"\xff.bmp", "?.bmp", true},
+        // Ill-formed as the text renderer reads it: an overlong form and a surrogate are stray bytes.
+        {"\xC0\xAF.bmp", "??.bmp", true},  {"\xC0\xAF.bmp", "?.bmp", false},   {"\xED\xA0\x80", "???", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesGlob(c.name, c.pattern), c.matches) << '"' << c.name << "\" against \"" << c.pattern << '"';
