@@ -107,9 +107,10 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE
         return FailErrno("cannot create a file in the target's folder");
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
+        const int error = errno;
         close(fd);
         unlink(temporary.c_str());
-        return FailErrno("cannot write");
+        return Fail(std::strerror(error));
     }
     errno = 0;
     bool ok = (mode < 0 || fchmod(fd, mode_t(mode)) == 0) && fill(file) && std::fflush(file) == 0 &&
@@ -126,7 +127,7 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE
     if (ok)
         return true;
     unlink(temporary.c_str());
-    return Fail(std::string("cannot write: ") + (error ? std::strerror(error) : "the content could not be made"));
+    return Fail(error ? std::strerror(error) : "the content could not be made");
 }
 
 const std::string& LastWriteError() { return t_lastError; }
