@@ -1,3 +1,5 @@
+#include "flame/Flame.h"
+#include "platform/gdi/ImageLoad.h"
 #include "tests/support/TestSupport.h"
 #include "tools/render/Options.h"
 
@@ -300,4 +302,23 @@ TEST(RenderTool, StandardOutputNeitherTerminalNorSignalOnAClosedPipe)
     ASSERT_EQ(RunTool("--seed 3 --frames 1 " + kSample + " --out " + dir + "/last.ppm 2>/dev/null"), 0);
     EXPECT_EQ(testing_support::ReadBytes(dir + "/last.ppm").size(),
               std::string("P6\n480 200\n255\n").size() + 480 * 200 * 3);
+}
+
+// The tool reads the cause after the flame model's Load: the model must not hide it.
+TEST(RenderTool, TheLoadsCauseOutlivesTheFlameModelsLoad)
+{
+    const std::string dir = testing_support::TempDir();
+    ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0600), 0);
+    CFlame flame;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(flame.Load((dir + "/missing.bmp").c_str(), "", RGB(255, 255, 0), RGB(255, 0, 0), 80, 40, CLR_INVALID), 0);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(platform::LastImageLoadFailure().cause, platform::ImageLoadCause::kNoSuchFile);
+
+    // A mask that cannot be read leaves the picture burning whole, and its cause behind.
+    EXPECT_EQ(flame.Load(kSample.c_str(), (dir + "/fifo.bmp").c_str(), RGB(255, 255, 0), RGB(255, 0, 0), 80, 40,
+                         CLR_INVALID),
+              1);
+    EXPECT_EQ(flame.m_mask.m_width, 0);
+    EXPECT_EQ(platform::LastImageLoadFailure().cause, platform::ImageLoadCause::kNotRegularFile);
 }
