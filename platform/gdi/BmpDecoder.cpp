@@ -14,8 +14,10 @@
 //   all ones is 255 and none is 0. For 1..4, 7 and 8 bits this equals repeating the bits;
 //   for 5 and 6 bits repetition is off by one in a few values (5-bit 3 gives 24, not 25)
 //   and bmpsuite's renderings follow the rounded scale.
-// - Files whose colours depend on an ICC profile (embedded or linked) are refused: their
-//   colours cannot come out as the file means them without colour management.
+// - Colour profiles, embedded or linked, are ignored: the pixels are read as plain RGB,
+//   like those of every other file.
+// - Run-length codes past a row's end, and the clipped part of a run, cost one step each,
+//   whatever their count: decoding costs at most the picture's pixels plus the file's bytes.
 
 #include <algorithm>
 #include <array>
@@ -51,18 +53,25 @@ constexpr std::uint32_t kOs2HeaderSize = 64;
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kV5HeaderSize = 124;
 constexpr std::size_t kMasksOffset = 40;
-constexpr std::size_t kColourSpaceOffset = 56;
 
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitfields = 3;
+constexpr std::uint32_t kJpeg = 4;
+constexpr std::uint32_t kPng = 5;
 constexpr std::uint32_t kAlphaBitfields = 6;
-constexpr std::uint32_t kUnsupported = 0xFFFFFFFF;
+// The same numbers in an OS/2 2.x header.
+constexpr std::uint32_t kOs2Huffman = 3;
+constexpr std::uint32_t kOs2Rle24 = 4;
 
-// Colour space types ('LINK', 'MBED') that hand the colours to an ICC profile.
-constexpr std::uint32_t kProfileLinked = 0x4C494E4B;
-constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
+// Fills the verdict of a refusal; returns false for the caller to return.
+bool Refuse(BmpVerdict& verdict, BmpFault fault, const char* detail = "")
+{
+    verdict.fault = fault;
+    verdict.detail = detail;
+    return false;
+}
 
 std::uint16_t U16(const std::uint8_t* p)
 {
@@ -90,7 +99,7 @@ struct BmpLayout {
     std::uint32_t compression = kRgb;
     std::uint32_t imageBytes = 0;
     std::uint32_t coloursUsed = 0;
-    std::uint32_t colourSpace = 0;
+    bool os2 = false; // an OS/2 2.x header, whose compression numbers differ
     std::array<std::uint32_t, 3> masks{}; // red, green, blue
     std::uint64_t headersEnd = 0;         // first byte after the headers and masks
     std::uint64_t pixelOffset = 0;
@@ -126,13 +135,10 @@ void ReadInfoHeader(const std::uint8_t* h, std::uint32_t headerSize, BmpLayout& 
     layout.compression = U32(h + 16);
     layout.imageBytes = U32(h + 20);
     layout.coloursUsed = U32(h + 32);
-    if (headerSize == kOs2HeaderSize && layout.compression > kRle4)
-        layout.compression = kUnsupported; // OS/2's Huffman 1D and RLE24
+    layout.os2 = headerSize == kOs2HeaderSize;
     if (headerSize >= kMasksOffset + 12)
         for (std::size_t i = 0; i < 3; ++i)
             layout.masks[i] = U32(h + kMasksOffset + 4 * i);
-    if (headerSize >= kV4HeaderSize)
-        layout.colourSpace = U32(h + kColourSpaceOffset);
 }
 
 // Masks after a 40-byte header; false when the file ends inside them.
@@ -147,13 +153,21 @@ bool ReadTrailingMasks(const std::uint8_t* data, std::size_t size, BmpLayout& la
     return true;
 }
 
-bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout& layout)
+bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout& layout, BmpVerdict& verdict)
 {
-    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
-        return false;
+    if (size < 2 || data[0] != 'B')
+        return Refuse(verdict, BmpFault::kNotBmp);
+    if (data[1] == 'A')
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "OS/2 bitmap array");
+    if (data[1] != 'M')
+        return Refuse(verdict, BmpFault::kNotBmp);
+    if (size < kFileHeaderSize + 4)
+        return Refuse(verdict, BmpFault::kDamaged, "the headers are cut short");
     const std::uint32_t headerSize = U32(data + kFileHeaderSize);
-    if (!IsKnownHeaderSize(headerSize) || size < kFileHeaderSize + headerSize)
-        return false;
+    if (!IsKnownHeaderSize(headerSize))
+        return Refuse(verdict, BmpFault::kDamaged, "a header size no BMP kind has");
+    if (size < kFileHeaderSize + headerSize)
+        return Refuse(verdict, BmpFault::kDamaged, "the headers are cut short");
     const std::uint8_t* header = data + kFileHeaderSize;
     if (headerSize == kCoreHeaderSize)
         ReadCoreHeader(header, layout);
@@ -163,48 +177,75 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, BmpLayout& layout)
     layout.headersEnd = kFileHeaderSize + headerSize;
     const bool trailingMasks = headerSize == kInfoHeaderSize &&
                                (layout.compression == kBitfields || layout.compression == kAlphaBitfields);
-    return !trailingMasks || ReadTrailingMasks(data, size, layout);
+    if (trailingMasks && !ReadTrailingMasks(data, size, layout))
+        return Refuse(verdict, BmpFault::kDamaged, "the colour masks are cut short");
+    return true;
 }
 
-bool IsSupportedFormat(const BmpLayout& layout)
+// Kinds that exist but are not read come before combinations no writer makes.
+bool CheckFormat(const BmpLayout& layout, BmpVerdict& verdict)
 {
     const int bpp = layout.bitsPerPixel;
-    switch (layout.compression) {
+    const std::uint32_t compression = layout.compression;
+    if (layout.os2 && compression == kOs2Huffman)
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "Huffman 1D");
+    if (layout.os2 && compression == kOs2Rle24)
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "RLE24");
+    if (layout.os2 && compression > kRle4)
+        return Refuse(verdict, BmpFault::kDamaged, "a compression no BMP kind has");
+    if (compression == kJpeg)
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "JPEG-compressed");
+    if (compression == kPng)
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "PNG-compressed");
+    if (bpp == 64)
+        return Refuse(verdict, BmpFault::kUnsupportedKind, "64 bits per pixel");
+    bool fits = false;
+    switch (compression) {
     case kRgb:
-        return bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+        fits = bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+        break;
     case kRle8:
-        return bpp == 8 && !layout.topDown;
     case kRle4:
-        return bpp == 4 && !layout.topDown;
+        if (layout.topDown)
+            return Refuse(verdict, BmpFault::kDamaged, "top-down rows with run-length data");
+        fits = bpp == (compression == kRle8 ? 8 : 4);
+        break;
     case kBitfields:
     case kAlphaBitfields:
-        return bpp == 16 || bpp == 32;
+        fits = bpp == 16 || bpp == 32;
+        break;
     default:
-        return false;
+        return Refuse(verdict, BmpFault::kDamaged, "a compression no BMP kind has");
     }
+    return fits || Refuse(verdict, BmpFault::kDamaged, "a bit count that does not fit the compression");
 }
 
-// Bytes per row, padded to 4; at most 16384 * 32 bits, so well inside 64 bits.
+// Bytes per row, padded to 4; at most 65535 * 32 bits, so well inside 64 bits.
 std::uint64_t RowStride(const BmpLayout& layout)
 {
     return (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
 }
 
-bool IsAcceptable(const BmpLayout& layout, std::size_t size)
+bool IsAcceptable(const BmpLayout& layout, std::size_t size, BmpVerdict& verdict)
 {
-    if (layout.planes != 1 || layout.width <= 0 || layout.height <= 0 || !IsSupportedFormat(layout))
+    if (layout.planes != 1)
+        return Refuse(verdict, BmpFault::kDamaged, "a plane count other than 1");
+    if (layout.width <= 0 || layout.height <= 0)
+        return Refuse(verdict, BmpFault::kDamaged, "a width or height of 0 or less");
+    if (!CheckFormat(layout, verdict))
         return false;
-    if (layout.colourSpace == kProfileLinked || layout.colourSpace == kProfileEmbedded)
-        return false;
-    if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide || layout.width * layout.height > kMaxBmpPixels)
-        return false;
+    if (layout.width > kMaxBmpSide || layout.height > kMaxBmpSide || layout.width * layout.height > kMaxBmpPixels) {
+        verdict.width = layout.width;
+        verdict.height = layout.height;
+        return Refuse(verdict, BmpFault::kTooLarge);
+    }
     if (layout.pixelOffset < layout.headersEnd || layout.pixelOffset >= size)
-        return false;
+        return Refuse(verdict, BmpFault::kDamaged, "a pixel data offset outside the file's pixel area");
     if (layout.compression == kRle8 || layout.compression == kRle4)
         return true;
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 7) / 8;
     const std::uint64_t needed = RowStride(layout) * static_cast<std::uint64_t>(layout.height - 1) + lastRowBytes;
-    return needed <= size - layout.pixelOffset;
+    return needed <= size - layout.pixelOffset || Refuse(verdict, BmpFault::kDamaged, "the pixel data is cut short");
 }
 
 std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
@@ -340,11 +381,12 @@ void DecodeDirectRows(const std::uint8_t* pixels, const BmpLayout& layout, Decod
 // Walks an RLE8 or RLE4 stream: pairs of (count, index) runs, or 0 followed by
 // 0 (end of line), 1 (end of bitmap), 2 dx dy (delta) or n >= 3 (n literal indices,
 // padded to a 16-bit boundary). Rows go bottom-up; row 0 is the picture's last.
+// The column never passes the row's end, so whatever lies beyond it is skipped in one step.
 class RleDecoder {
 public:
     RleDecoder(const std::uint8_t* begin, const std::uint8_t* end, const BmpLayout& layout,
-               const Palette& palette, DecodedBmp& out)
-        : m_pos(begin), m_end(end), m_layout(layout), m_palette(palette), m_out(out),
+               const Palette& palette, DecodedBmp& out, std::uint64_t& steps)
+        : m_pos(begin), m_end(end), m_layout(layout), m_palette(palette), m_out(out), m_steps(steps),
           m_nibbles(layout.compression == kRle4)
     {
     }
@@ -373,27 +415,30 @@ private:
     {
         if (m_pos == m_end)
             return false;
+        ++m_steps;
         value = *m_pos++;
         return true;
     }
 
     // The high nibble holds the left pixel of each pair.
-    static std::uint8_t Nibble(std::uint8_t value, int position)
+    static std::uint8_t Nibble(std::uint8_t value, std::int64_t position)
     {
         return static_cast<std::uint8_t>(position % 2 == 0 ? value >> 4 : value & 0x0F);
     }
 
-    void Put(std::uint8_t index)
-    {
-        if (m_x >= m_layout.width)
-            return; // clipped at the row's end
-        OutputRow(m_out, m_layout, m_y)[m_x++] = m_palette[index];
-    }
+    // Of `count` pixels from the current column, those that fit in the row.
+    std::int64_t Visible(std::int64_t count) const { return std::min(count, m_layout.width - m_x); }
+
+    std::uint32_t* Row() { return OutputRow(m_out, m_layout, m_y) + m_x; }
 
     void Repeat(int count, std::uint8_t value)
     {
-        for (int i = 0; i < count; ++i)
-            Put(m_nibbles ? Nibble(value, i) : value);
+        const std::int64_t visible = Visible(count);
+        std::uint32_t* row = Row();
+        for (std::int64_t i = 0; i < visible; ++i)
+            row[i] = m_palette[m_nibbles ? Nibble(value, i) : value];
+        m_x += visible;
+        m_steps += std::uint64_t(visible);
     }
 
     void EndLine()
@@ -412,22 +457,22 @@ private:
         return true;
     }
 
+    // A literal cut short paints the indices present, then ends the stream.
     bool Literal(int count)
     {
-        const int bytes = m_nibbles ? (count + 1) / 2 : count;
-        std::uint8_t value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            if (!Next(value))
-                return false;
-            if (!m_nibbles) {
-                Put(value);
-                continue;
-            }
-            Put(Nibble(value, 0));
-            if (2 * i + 1 < count)
-                Put(Nibble(value, 1));
-        }
-        return bytes % 2 == 0 || Next(value);
+        const std::int64_t bytes = m_nibbles ? (count + 1) / 2 : count;
+        const std::int64_t present = std::min<std::int64_t>(bytes, m_end - m_pos);
+        const std::int64_t visible = Visible(std::min<std::int64_t>(m_nibbles ? 2 * present : present, count));
+        std::uint32_t* row = Row();
+        for (std::int64_t i = 0; i < visible; ++i)
+            row[i] = m_palette[m_nibbles ? Nibble(m_pos[i / 2], i) : m_pos[i]];
+        m_x += visible;
+        m_steps += std::uint64_t(visible) + 1;
+        if (present < bytes)
+            return false;
+        m_pos += bytes;
+        std::uint8_t padding = 0;
+        return bytes % 2 == 0 || Next(padding);
     }
 
     const std::uint8_t* m_pos;
@@ -435,45 +480,75 @@ private:
     const BmpLayout& m_layout;
     const Palette& m_palette;
     DecodedBmp& m_out;
+    std::uint64_t& m_steps;
     bool m_nibbles;
     std::int64_t m_x = 0;
     std::int64_t m_y = 0;
 };
 
-void DecodePixels(const std::uint8_t* data, std::size_t size, const BmpLayout& layout, DecodedBmp& out)
+void DecodePixels(const std::uint8_t* data, std::size_t size, const BmpLayout& layout, DecodedBmp& out,
+                  std::uint64_t& steps)
 {
     const std::uint8_t* pixels = data + layout.pixelOffset;
     if (layout.compression == kRle8 || layout.compression == kRle4) {
         // The image size, when given, keeps whatever follows the stream (a profile) out of it.
         const std::uint64_t available = size - layout.pixelOffset;
         const std::uint64_t length = layout.imageBytes != 0 ? std::min<std::uint64_t>(layout.imageBytes, available) : available;
-        RleDecoder(pixels, pixels + length, layout, ReadPalette(data, size, layout), out).Run();
-    } else if (layout.bitsPerPixel <= 8) {
-        DecodeIndexedRows(pixels, layout, ReadPalette(data, size, layout), out);
-    } else {
-        DecodeDirectRows(pixels, layout, out);
+        RleDecoder(pixels, pixels + length, layout, ReadPalette(data, size, layout), out, steps).Run();
+        return;
     }
+    if (layout.bitsPerPixel <= 8)
+        DecodeIndexedRows(pixels, layout, ReadPalette(data, size, layout), out);
+    else
+        DecodeDirectRows(pixels, layout, out);
+    steps += std::uint64_t(layout.width * layout.height);
 }
 
 } // namespace
 
-bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedBmp& out)
+std::string DescribeBmpVerdict(const BmpVerdict& verdict)
+{
+    switch (verdict.fault) {
+    case BmpFault::kNone:
+        return "";
+    case BmpFault::kNotBmp:
+        return "not a BMP file";
+    case BmpFault::kDamaged:
+        return std::string("a damaged BMP file: ") + verdict.detail;
+    case BmpFault::kUnsupportedKind:
+        return std::string("a BMP kind that is not read: ") + verdict.detail;
+    case BmpFault::kTooLarge:
+        return "too large: " + std::to_string(verdict.width) + " × " + std::to_string(verdict.height) +
+               "; the limit is " + std::to_string(kMaxBmpSide) + " per side and " + std::to_string(kMaxBmpPixels) +
+               " pixels";
+    case BmpFault::kOutOfMemory:
+        return "not enough memory";
+    }
+    return "";
+}
+
+bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedBmp& out, BmpVerdict* verdictOut)
 {
     out = DecodedBmp{};
+    BmpVerdict local;
+    BmpVerdict& verdict = verdictOut ? *verdictOut : local;
+    verdict = BmpVerdict{};
     BmpLayout layout;
-    if (data == nullptr || !ReadLayout(data, size, layout) || !IsAcceptable(layout, size))
+    if (data == nullptr)
+        return Refuse(verdict, BmpFault::kNotBmp);
+    if (!ReadLayout(data, size, layout, verdict) || !IsAcceptable(layout, size, verdict))
         return false;
     try {
         DecodedBmp decoded;
         decoded.width = static_cast<int>(layout.width);
         decoded.height = static_cast<int>(layout.height);
         decoded.pixels.assign(static_cast<std::size_t>(layout.width * layout.height), 0);
-        DecodePixels(data, size, layout, decoded);
+        DecodePixels(data, size, layout, decoded, verdict.steps);
         out = std::move(decoded);
         return true;
     } catch (const std::bad_alloc&) {
         out = DecodedBmp{};
-        return false;
+        return Refuse(verdict, BmpFault::kOutOfMemory);
     }
 }
 

@@ -385,7 +385,7 @@ void SoakTest::TypeIntoEdit()
     ClickSomewhere(edit);
     const std::string text = RandomText();
     const bool replace = text.empty() || Chance(60);
-    Script([this, text, replace] {
+    Script([text, replace] {
         if (replace) {
             Display().KeyDown(VK_CONTROL);
             Display().Key('A');

@@ -343,6 +343,14 @@ std::vector<PixelCase> DirectColourCases()
         {"32 bit: overlapping full-width masks",
          v5Bitfields32({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0}, Masks({0x80000000, 0xFFFFFFFF}), 2), 2, 1,
          {0x808080, kWhite}},
+        {"24 bit V5 with an embedded profile: the profile is ignored",
+         Patched32(BmpFile(InfoHeader({.width = 1, .bitsPerPixel = 24, .size = kV5HeaderBytes}), {}, {3, 2, 1, 0}),
+                   kAtColourSpace, 0x4D424544 /* 'MBED' */),
+         1, 1, {0x010203}},
+        {"24 bit V5 with a linked profile: the profile is ignored",
+         Patched32(BmpFile(InfoHeader({.width = 1, .bitsPerPixel = 24, .size = kV5HeaderBytes}), {}, {3, 2, 1, 0}),
+                   kAtColourSpace, 0x4C494E4B /* 'LINK' */),
+         1, 1, {0x010203}},
         {"32 bit: masks inside a 52-byte header",
          BmpFile(InfoHeader({.width = 1,
                              .bitsPerPixel = 32,
@@ -421,12 +429,56 @@ TEST(BmpDecoder, DecodesRunLengthStreams)
         ExpectDecodes(c);
 }
 
+// A run or literal past the row's end, and a delta, cost one step whatever they skip; the
+// counted steps are the decoder's loop iterations, so a per-pixel skip shows up as ~128 a pair.
+TEST(BmpDecoder, RunLengthCostIsBoundedByPixelsPlusBytes)
+{
+    constexpr std::size_t kRepeats = 256 * 1024;
+    // A red first pixel, then the code many times, then the end of the bitmap.
+    const auto repeated = [](Bytes code, std::uint8_t red = 1) {
+        Bytes stream = {1, red};
+        stream.reserve(code.size() * kRepeats + 4);
+        for (std::size_t i = 0; i < kRepeats; ++i)
+            stream.insert(stream.end(), code.begin(), code.end());
+        stream.insert(stream.end(), {0, 1});
+        return stream;
+    };
+    Bytes literal = {0, 255};
+    literal.resize(2 + 256, 2); // 255 indices and the padding byte
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"RLE8 runs of 255 on a 1-pixel row", RleFile(1, 1, kRle8, repeated({255, 2}))},
+        {"RLE4 runs of 255 on a 1-pixel row", RleFile(1, 1, kRle4, repeated({255, 0x12}, 0x10))},
+        {"RLE8 literal runs of 255 on a 1-pixel row", RleFile(1, 1, kRle8, repeated(literal))},
+        {"RLE8 deltas along a row", RleFile(3, 1, kRle8, repeated({0, 2, 255, 0}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedBmp out;
+        platform::gdi::BmpVerdict verdict;
+        ASSERT_TRUE(DecodeBmp(c.file.data(), c.file.size(), out, &verdict));
+        EXPECT_EQ(out.pixels[0], kRed);
+        EXPECT_LE(verdict.steps, out.pixels.size() + c.file.size());
+    }
+
+    // A picture painted whole costs a step per pixel: the count is the work, not a constant.
+    const Bytes whole = RleFile(255, 2, kRle8, {255, 1, 0, 0, 255, 2, 0, 1});
+    DecodedBmp out;
+    platform::gdi::BmpVerdict verdict;
+    ASSERT_TRUE(DecodeBmp(whole.data(), whole.size(), out, &verdict));
+    EXPECT_GE(verdict.steps, 2u * 255u);
+    EXPECT_EQ(out.pixels[0], kGreen);
+}
+
 TEST(BmpDecoder, AcceptsPicturesAtTheLimits)
 {
     const struct {
         std::int32_t width, height;
         std::uint16_t bitsPerPixel;
-    } limits[] = {{16384, 1, 8}, {1, -16384, 8}, {16384, 2048, 1}}; // 16384 * 2048 = 32 Mi
+    } limits[] = {{65535, 1, 8}, {1, -65535, 8}, {16384, 2048, 1}, // 16384 * 2048 = 32 Mi
+                  {20000, 1000, 1}};                                  // a panorama
     for (const auto& l : limits) {
         SCOPED_TRACE(std::to_string(l.width) + " x " + std::to_string(l.height));
         const Bytes file = BlankFile(l.width, l.height, l.bitsPerPixel);
@@ -443,7 +495,23 @@ TEST(BmpDecoder, AcceptsPicturesAtTheLimits)
 struct RefusedCase {
     const char* name;
     Bytes file;
+    std::string reason; // as DescribeBmpVerdict gives it
 };
+
+std::string Damaged(const char* what)
+{
+    return std::string("a damaged BMP file: ") + what;
+}
+
+std::string Kind(const char* what)
+{
+    return std::string("a BMP kind that is not read: ") + what;
+}
+
+std::string TooLarge(const char* sides)
+{
+    return std::string("too large: ") + sides + "; the limit is 65535 per side and 33554432 pixels";
+}
 
 std::vector<RefusedCase> RefusedCases()
 {
@@ -452,67 +520,81 @@ std::vector<RefusedCase> RefusedCases()
     const Bytes bitfields = BmpFile(InfoHeader({.width = 2, .bitsPerPixel = 16, .compression = kBitfields}),
                                     Masks({0xF800, 0x07E0, 0x001F}), {0, 0, 0, 0});
     const Bytes rle = RleFile(2, 2, kRle8, {2, 1, 0, 1});
-    const Bytes v5 = BmpFile(InfoHeader({.width = 1, .bitsPerPixel = 24, .size = kV5HeaderBytes}), {}, {0, 0, 0, 0});
     // Valid as it is; with compression 3 it would decode (black) if 3 were taken as bitfields.
     const Bytes os2 = BmpFile(InfoHeader({.width = 2, .bitsPerPixel = 16, .size = 64}), {}, {0xFF, 0x7F, 0, 0});
     const std::size_t pixelStart = valid.size() - 8;
+    const std::string text = "Pictures: a list\n";
+    const std::string cut = Damaged("the headers are cut short");
+    const std::string headerSize = Damaged("a header size no BMP kind has");
+    const std::string bitCount = Damaged("a bit count that does not fit the compression");
+    const std::string noSides = Damaged("a width or height of 0 or less");
+    const std::string offset = Damaged("a pixel data offset outside the file's pixel area");
     return {
-        {"empty", {}},
-        {"file header only", Bytes(valid.begin(), valid.begin() + kFileHeaderBytes)},
-        {"info header cut short", Bytes(valid.begin(), valid.begin() + kFileHeaderBytes + kInfoHeaderBytes - 1)},
-        {"last pixel byte missing", Bytes(valid.begin(), valid.begin() + pixelStart + 4 + 1)},
-        {"bitfield masks cut short", Bytes(bitfields.begin(), bitfields.begin() + kFileHeaderBytes + kInfoHeaderBytes + 8)},
-        {"signature BA", Patched16(valid, 0, 'B' | ('A' << 8))},
-        {"header size 0", Patched32(valid, kAtHeaderSize, 0)},
-        {"header size 41", Patched32(valid, kAtHeaderSize, 41)},
-        {"header size 66", Patched32(valid, kAtHeaderSize, 66)},
-        {"header size larger than the file", Patched32(valid, kAtHeaderSize, 124)},
-        {"2 planes", Patched16(valid, kAtPlanes, 2)},
-        {"0 bits per pixel", Patched16(valid, kAtBitCount, 0)},
-        {"3 bits per pixel", Patched16(valid, kAtBitCount, 3)},
-        {"64 bits per pixel", Patched16(valid, kAtBitCount, 64)},
-        {"JPEG compression", Patched32(valid, kAtCompression, 4)},
-        {"PNG compression", Patched32(valid, kAtCompression, 5)},
-        {"unknown compression", Patched32(valid, kAtCompression, 7)},
-        {"RLE4 on an 8-bit picture", Patched32(valid, kAtCompression, kRle4)},
-        {"bitfields on an 8-bit picture", Patched32(valid, kAtCompression, kBitfields)},
-        {"OS/2 2.x Huffman (compression 3 there)", Patched32(os2, kAtCompression, 3)},
-        {"top-down RLE", Patched32(rle, kAtHeight, std::uint32_t(-2))},
-        {"embedded colour profile", Patched32(v5, kAtColourSpace, 0x4D424544)},
-        {"linked colour profile", Patched32(v5, kAtColourSpace, 0x4C494E4B)},
-        {"width 0", Patched32(valid, kAtWidth, 0)},
-        {"negative width", Patched32(valid, kAtWidth, std::uint32_t(-2))},
-        {"height 0", Patched32(valid, kAtHeight, 0)},
-        {"most negative height", Patched32(valid, kAtHeight, 0x80000000)},
-        {"pixel offset at the end of the file", Patched32(valid, kAtPixelOffset, std::uint32_t(valid.size()))},
-        {"pixel offset inside the headers", Patched32(valid, kAtPixelOffset, 20)},
+        {"empty", {}, "not a BMP file"},
+        {"a text file", Bytes(text.begin(), text.end()), "not a BMP file"},
+        {"signature alone", {'B', 'M'}, cut},
+        {"file header only", Bytes(valid.begin(), valid.begin() + kFileHeaderBytes), cut},
+        {"info header cut short", Bytes(valid.begin(), valid.begin() + kFileHeaderBytes + kInfoHeaderBytes - 1), cut},
+        {"last pixel byte missing", Bytes(valid.begin(), valid.begin() + pixelStart + 4 + 1),
+         Damaged("the pixel data is cut short")},
+        {"bitfield masks cut short", Bytes(bitfields.begin(), bitfields.begin() + kFileHeaderBytes + kInfoHeaderBytes + 8),
+         Damaged("the colour masks are cut short")},
+        {"signature BA", Patched16(valid, 0, 'B' | ('A' << 8)), Kind("OS/2 bitmap array")},
+        {"signature MB", Patched16(valid, 0, 'M' | ('B' << 8)), "not a BMP file"},
+        {"header size 0", Patched32(valid, kAtHeaderSize, 0), headerSize},
+        {"header size 41", Patched32(valid, kAtHeaderSize, 41), headerSize},
+        {"header size 66", Patched32(valid, kAtHeaderSize, 66), headerSize},
+        {"header size larger than the file", Patched32(valid, kAtHeaderSize, 124), cut},
+        {"2 planes", Patched16(valid, kAtPlanes, 2), Damaged("a plane count other than 1")},
+        {"0 bits per pixel", Patched16(valid, kAtBitCount, 0), bitCount},
+        {"3 bits per pixel", Patched16(valid, kAtBitCount, 3), bitCount},
+        {"64 bits per pixel", Patched16(valid, kAtBitCount, 64), Kind("64 bits per pixel")},
+        {"JPEG compression", Patched32(valid, kAtCompression, 4), Kind("JPEG-compressed")},
+        {"PNG compression", Patched32(valid, kAtCompression, 5), Kind("PNG-compressed")},
+        {"unknown compression", Patched32(valid, kAtCompression, 7), Damaged("a compression no BMP kind has")},
+        {"RLE4 on an 8-bit picture", Patched32(valid, kAtCompression, kRle4), bitCount},
+        {"bitfields on an 8-bit picture", Patched32(valid, kAtCompression, kBitfields), bitCount},
+        {"OS/2 2.x Huffman (compression 3 there)", Patched32(os2, kAtCompression, 3), Kind("Huffman 1D")},
+        {"OS/2 2.x RLE24 (compression 4 there)", Patched32(os2, kAtCompression, 4), Kind("RLE24")},
+        {"top-down RLE", Patched32(rle, kAtHeight, std::uint32_t(-2)),
+         Damaged("top-down rows with run-length data")},
+        {"width 0", Patched32(valid, kAtWidth, 0), noSides},
+        {"negative width", Patched32(valid, kAtWidth, std::uint32_t(-2)), noSides},
+        {"height 0", Patched32(valid, kAtHeight, 0), noSides},
+        {"most negative height", Patched32(valid, kAtHeight, 0x80000000), TooLarge("2 × 2147483648")},
+        {"pixel offset at the end of the file", Patched32(valid, kAtPixelOffset, std::uint32_t(valid.size())), offset},
+        {"pixel offset inside the headers", Patched32(valid, kAtPixelOffset, 20), offset},
         {"pixel offset inside the bitfield masks",
-         Patched32(bitfields, kAtPixelOffset, std::uint32_t(kFileHeaderBytes + kInfoHeaderBytes + 4))},
-        {"huge sides in a tiny file", Patched32(Patched32(valid, kAtWidth, 0x7FFFFFFF), kAtHeight, 0x7FFFFFFF)},
-        {"3000000 x 2000000 in a tiny file", Patched32(Patched32(valid, kAtWidth, 3000000), kAtHeight, 2000000)},
+         Patched32(bitfields, kAtPixelOffset, std::uint32_t(kFileHeaderBytes + kInfoHeaderBytes + 4)), offset},
+        {"huge sides in a tiny file", Patched32(Patched32(valid, kAtWidth, 0x7FFFFFFF), kAtHeight, 0x7FFFFFFF),
+         TooLarge("2147483647 × 2147483647")},
+        {"3000000 x 2000000 in a tiny file", Patched32(Patched32(valid, kAtWidth, 3000000), kAtHeight, 2000000),
+         TooLarge("3000000 × 2000000")},
         // Complete files, so that only the limits can refuse them.
-        {"width 16385", BlankFile(16385, 1, 8)},
-        {"height 16385", BlankFile(1, 16385, 8)},
-        {"top-down height 16385", BlankFile(1, -16385, 8)},
-        {"16384 x 2049 is over 32 Mi pixels", BlankFile(16384, 2049, 1)},
+        {"width 65536", BlankFile(65536, 1, 8), TooLarge("65536 × 1")},
+        {"height 65536", BlankFile(1, 65536, 8), TooLarge("1 × 65536")},
+        {"top-down height 65536", BlankFile(1, -65536, 8), TooLarge("1 × 65536")},
+        {"16384 x 2049 is over 32 Mi pixels", BlankFile(16384, 2049, 1), TooLarge("16384 × 2049")},
     };
 }
 
-TEST(BmpDecoder, RefusesMalformedFilesWithoutAllocatingAndLeavesOutputEmpty)
+TEST(BmpDecoder, RefusesMalformedFilesWithoutAllocatingSayingWhyAndLeavesOutputEmpty)
 {
     for (const RefusedCase& c : RefusedCases()) {
         SCOPED_TRACE(c.name);
         DecodedBmp out{3, 1, {1, 2, 3}};
+        platform::gdi::BmpVerdict verdict;
         bool decoded = true;
         std::size_t allocations = 0;
         {
             AllocationWatch watch;
-            decoded = DecodeBmp(c.file.data(), c.file.size(), out);
+            decoded = DecodeBmp(c.file.data(), c.file.size(), out, &verdict);
             allocations = watch.Count();
         }
         EXPECT_FALSE(decoded);
         EXPECT_TRUE(IsEmpty(out));
         EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(platform::gdi::DescribeBmpVerdict(verdict), c.reason);
     }
 }
 
@@ -590,14 +672,18 @@ TEST(BmpDecoder, KeepsWhatWasDecodedFromCutRunLengthStreams)
 
 enum class Outcome {
     kMatches, // decodes to the named reference rendering
-    kRefused,
+    // Its red and green are stored swapped for its colour profile to swap them back; read
+    // without the profile, it matches the reference with red and green exchanged.
+    kMatchesRedGreenSwapped,
+    kRefused, // with the named reason
     kDecodes, // decodes harmlessly; not compared (broken files, or no usable reference)
 };
 
 struct SuiteFile {
     const char* path;
     Outcome outcome;
-    const char* reference = ""; // in html/, one of those REFERENCE-MAP.tsv accepts
+    // The rendering in html/ (one of those REFERENCE-MAP.tsv accepts), or the reason of a refusal.
+    const char* expected = "";
     int tolerance = 0;          // per colour channel
 };
 
@@ -648,8 +734,8 @@ const SuiteFile kSuite[] = {
     {"q/pal8os2v2-16.bmp", Outcome::kMatches, "pal8.png"},
     {"q/pal8os2v2-sz.bmp", Outcome::kMatches, "pal8.png"},
     {"q/pal8os2v2-40sz.bmp", Outcome::kMatches, "pal8.png"},
-    {"q/rgb24rle24.bmp", Outcome::kRefused},
-    {"q/pal1huffmsb.bmp", Outcome::kRefused},
+    {"q/rgb24rle24.bmp", Outcome::kRefused, "a BMP kind that is not read: RLE24"},
+    {"q/pal1huffmsb.bmp", Outcome::kRefused, "a BMP kind that is not read: Huffman 1D"},
     {"q/rgb16faketrns.bmp", Outcome::kMatches, "rgb16.png"},
     {"q/rgb16-231.bmp", Outcome::kMatches, "rgb16-231.png"},
     {"q/rgb16-3103.bmp", Outcome::kMatches, "rgb16-3103.png"},
@@ -657,11 +743,11 @@ const SuiteFile kSuite[] = {
     {"q/rgba16-5551.bmp", Outcome::kMatches, "rgba16-5551.png"},
     {"q/rgba16-1924.bmp", Outcome::kMatches, "rgba16-1924.png"},
     {"q/rgb24largepal.bmp", Outcome::kMatches, "rgb24.png"},
-    {"q/rgb24prof.bmp", Outcome::kRefused},
-    {"q/rgb24prof2.bmp", Outcome::kRefused},
-    {"q/rgb24lprof.bmp", Outcome::kRefused},
-    {"q/rgb24jpeg.bmp", Outcome::kRefused},
-    {"q/rgb24png.bmp", Outcome::kRefused},
+    {"q/rgb24prof.bmp", Outcome::kMatches, "rgb24.png"}, // the profile is ignored
+    {"q/rgb24prof2.bmp", Outcome::kMatchesRedGreenSwapped, "rgb24.png"},
+    {"q/rgb24lprof.bmp", Outcome::kMatches, "rgb24.png"}, // the profile is ignored
+    {"q/rgb24jpeg.bmp", Outcome::kRefused, "a BMP kind that is not read: JPEG-compressed"},
+    {"q/rgb24png.bmp", Outcome::kRefused, "a BMP kind that is not read: PNG-compressed"},
     {"q/rgb32h52.bmp", Outcome::kMatches, "rgb24.png"},
     {"q/rgb32-xbgr.bmp", Outcome::kMatches, "rgb24.png"},
     {"q/rgb32fakealpha.bmp", Outcome::kMatches, "rgb24.png"},
@@ -677,30 +763,31 @@ const SuiteFile kSuite[] = {
     {"q/rgba32-61754.bmp", Outcome::kMatches, "rgba32-61754.png"},
     {"q/rgba32abf.bmp", Outcome::kMatches, "rgba32.png"},
     {"q/rgba32h56.bmp", Outcome::kMatches, "rgba32.png"},
-    {"q/rgba64.bmp", Outcome::kRefused},
+    {"q/rgba64.bmp", Outcome::kRefused, "a BMP kind that is not read: 64 bits per pixel"},
 
-    {"x/ba-bm.bmp", Outcome::kRefused},
+    {"x/ba-bm.bmp", Outcome::kRefused, "a BMP kind that is not read: OS/2 bitmap array"},
 
-    {"b/badbitcount.bmp", Outcome::kRefused},
+    {"b/badbitcount.bmp", Outcome::kRefused, "a damaged BMP file: a bit count that does not fit the compression"},
     {"b/badbitssize.bmp", Outcome::kDecodes},  // the image size field is not needed
     {"b/baddens1.bmp", Outcome::kDecodes},     // density is not used
     {"b/baddens2.bmp", Outcome::kDecodes},
     {"b/badfilesize.bmp", Outcome::kDecodes},  // the file size field is not trusted
-    {"b/badheadersize.bmp", Outcome::kRefused},
+    {"b/badheadersize.bmp", Outcome::kRefused, "a damaged BMP file: a header size no BMP kind has"},
     {"b/badpalettesize.bmp", Outcome::kDecodes}, // colours used clamped to 256
-    {"b/badplanes.bmp", Outcome::kRefused},
+    {"b/badplanes.bmp", Outcome::kRefused, "a damaged BMP file: a plane count other than 1"},
     {"b/badrle4.bmp", Outcome::kDecodes}, // the bad RLE files are clipped and stopped
     {"b/badrle4bis.bmp", Outcome::kDecodes},
     {"b/badrle4ter.bmp", Outcome::kDecodes},
     {"b/badrle.bmp", Outcome::kDecodes},
     {"b/badrlebis.bmp", Outcome::kDecodes},
     {"b/badrleter.bmp", Outcome::kDecodes},
-    {"b/badwidth.bmp", Outcome::kRefused},
+    {"b/badwidth.bmp", Outcome::kRefused, "a damaged BMP file: a width or height of 0 or less"},
     {"b/pal8badindex.bmp", Outcome::kDecodes}, // missing palette entries are black
-    {"b/reallybig.bmp", Outcome::kRefused},
+    {"b/reallybig.bmp", Outcome::kRefused,
+     "too large: 3000000 × 2000000; the limit is 65535 per side and 33554432 pixels"},
     {"b/rgb16-880.bmp", Outcome::kMatches, "rgb16-880.png"}, // the empty blue mask is black
-    {"b/rletopdown.bmp", Outcome::kRefused},
-    {"b/shortfile.bmp", Outcome::kRefused},
+    {"b/rletopdown.bmp", Outcome::kRefused, "a damaged BMP file: top-down rows with run-length data"},
+    {"b/shortfile.bmp", Outcome::kRefused, "a damaged BMP file: the pixel data is cut short"},
 };
 
 // REFERENCE-MAP.tsv: a title line, then "file<TAB>reference[,reference...]" ("-" for none).
@@ -769,21 +856,26 @@ TEST(BmpSuite, DecodesEachFileAsItsReferenceOrRefusesIt)
         const Bytes bytes = testing_support::ReadBytes(suite + file.path);
         ASSERT_FALSE(bytes.empty());
         DecodedBmp out;
-        const bool decoded = DecodeBmp(bytes.data(), bytes.size(), out);
+        platform::gdi::BmpVerdict verdict;
+        const bool decoded = DecodeBmp(bytes.data(), bytes.size(), out, &verdict);
         if (file.outcome == Outcome::kRefused) {
             EXPECT_FALSE(decoded);
             EXPECT_TRUE(IsEmpty(out));
+            EXPECT_EQ(platform::gdi::DescribeBmpVerdict(verdict), file.expected);
             continue;
         }
         ASSERT_TRUE(decoded);
         ASSERT_EQ(out.pixels.size(), std::size_t(out.width) * std::size_t(out.height));
         for (std::uint32_t pixel : out.pixels)
             ASSERT_EQ(pixel >> 24, 0u);
-        if (file.outcome == Outcome::kMatches) {
+        if (file.outcome == Outcome::kMatchesRedGreenSwapped)
+            for (std::uint32_t& pixel : out.pixels)
+                pixel = ((pixel & 0xFF0000) >> 8) | ((pixel & 0x00FF00) << 8) | (pixel & 0x0000FF);
+        if (file.outcome == Outcome::kMatches || file.outcome == Outcome::kMatchesRedGreenSwapped) {
             const auto entry = referenceMap.find(file.path);
             ASSERT_NE(entry, referenceMap.end());
-            EXPECT_EQ(entry->second.count(file.reference), 1u) << file.reference << " is not an accepted rendering";
-            ExpectMatchesReference(out, suite + "html/" + file.reference, file.tolerance);
+            EXPECT_EQ(entry->second.count(file.expected), 1u) << file.expected << " is not an accepted rendering";
+            ExpectMatchesReference(out, suite + "html/" + file.expected, file.tolerance);
         }
     }
     for (const auto& [path, references] : referenceMap)

@@ -1,6 +1,5 @@
 #include "tools/common/BmpWriter.h"
-
-#include <fstream>
+#include "tools/common/SafeFile.h"
 
 namespace pyrelux_tools {
 
@@ -55,9 +54,9 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::vector<s
 bool WriteBmp24(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels)
 {
     const std::vector<std::uint8_t> bytes = EncodeBmp24(width, height, pixels);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    return WriteFileSafely(path, [&](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    });
 }
 
 } // namespace pyrelux_tools

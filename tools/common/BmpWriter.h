@@ -1,5 +1,6 @@
 #pragma once
-// Writes plain 24-bit bottom-up BMP files of 0x00RRGGBB pixel words, top row first.
+// Writes plain 24-bit bottom-up BMP files of 0x00RRGGBB pixel words, top row first, whole
+// or not at all (see SafeFile.h).
 
 #include <cstdint>
 #include <string>

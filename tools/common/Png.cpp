@@ -1,4 +1,5 @@
 #include "tools/common/Png.h"
+#include "tools/common/SafeFile.h"
 
 #include <png.h>
 
@@ -19,6 +20,15 @@ std::vector<std::uint8_t> ToRgb(int width, int height, const std::vector<std::ui
     return rgb;
 }
 
+// The simplified writer's own file variant removes the file when a write fails, whatever
+// it was: this one only fills a file already open.
+bool WriteImage(const std::string& path, png_image& image, const std::vector<std::uint8_t>& samples)
+{
+    return WriteFileSafely(path, [&](std::FILE* file) {
+        return png_image_write_to_stdio(&image, file, 0, samples.data(), 0, nullptr) != 0;
+    });
+}
+
 } // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels)
@@ -30,8 +40,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGB;
-    const std::vector<std::uint8_t> rgb = ToRgb(width, height, pixels);
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    return WriteImage(path, image, ToRgb(width, height, pixels));
 }
 
 bool WritePngWithAlpha(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels)
@@ -50,7 +59,7 @@ bool WritePngWithAlpha(const std::string& path, int width, int height, const std
         rgba[i * 4 + 2] = std::uint8_t(pixels[i]);
         rgba[i * 4 + 3] = std::uint8_t(pixels[i] >> 24);
     }
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    return WriteImage(path, image, rgba);
 }
 
 // The low-level reader: the simplified one takes 16-bit files as linear light and
@@ -104,6 +113,11 @@ bool WritePpm(std::FILE* out, int width, int height, const std::vector<std::uint
     if (std::fprintf(out, "P6\n%d %d\n255\n", width, height) < 0)
         return false;
     return std::fwrite(rgb.data(), 1, rgb.size(), out) == rgb.size() && std::fflush(out) == 0;
+}
+
+bool WritePpmFile(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels)
+{
+    return WriteFileSafely(path, [&](std::FILE* file) { return WritePpm(file, width, height, pixels); });
 }
 
 } // namespace pyrelux_tools

@@ -1,5 +1,6 @@
 #pragma once
-// PNG and PPM files of 0x00RRGGBB pixel words, top row first.
+// PNG and PPM files of 0x00RRGGBB pixel words, top row first. Files are written whole or
+// not at all (see SafeFile.h); LastWriteError() there says why one was not.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,5 +17,6 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::
              std::vector<std::uint8_t>* alpha = nullptr);
 // Binary PPM (P6), ready for video tools.
 bool WritePpm(std::FILE* out, int width, int height, const std::vector<std::uint32_t>& pixels);
+bool WritePpmFile(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
 
 } // namespace pyrelux_tools

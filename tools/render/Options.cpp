@@ -1,8 +1,12 @@
 #include "tools/render/Options.h"
 
+#include <getopt.h>
+
+#include <cctype>
 #include <charconv>
-#include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace pyrelux_tools {
 
@@ -28,11 +32,15 @@ const char* const kRenderUsage =
     "  --strength N        direction strength, 0..100 (default 30)\n"
     "  --mode MODE         flame, overlay or blend (default overlay)\n"
     "  --transparency N    flame weight of the blend, 0..100 (default 50)\n"
-    "  --out PATH          FILE.png: the last frame; DIR/: every K-th frame as\n"
-    "                      DIR/frame-00001.png, ...; -: every K-th frame as binary PPM\n"
-    "                      on standard output\n"
+    "  --out PATH          FILE.png or FILE.ppm: the last frame; DIR/: every K-th frame\n"
+    "                      as DIR/frame-00001.png, ...; -: every K-th frame as binary PPM\n"
+    "                      on standard output (not a terminal)\n"
     "  --every K           which frames --out DIR/ and --out - write (default 1)\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "\n"
+    "Options take their value as --opt VALUE or --opt=VALUE, in any order around PICTURE;\n"
+    "-- ends the options.\n";
 
 namespace {
 
@@ -72,106 +80,237 @@ bool ParseDirection(std::string_view text, int& direction)
     return true;
 }
 
+// Values of the long options: past any character, so that none is taken for a short option.
+enum OptionId {
+    kMask = 256,
+    kFrames,
+    kSeed,
+    kPrecision,
+    kSplit,
+    kHot,
+    kCold,
+    kBackground,
+    kStep,
+    kDirection,
+    kStrength,
+    kMode,
+    kTransparency,
+    kOut,
+    kEvery,
+    kHelp,
+    kVersion,
+};
+
+const option kLongOptions[] = {
+    {"mask", required_argument, nullptr, kMask},
+    {"frames", required_argument, nullptr, kFrames},
+    {"seed", required_argument, nullptr, kSeed},
+    {"precision", required_argument, nullptr, kPrecision},
+    {"split", required_argument, nullptr, kSplit},
+    {"hot", required_argument, nullptr, kHot},
+    {"cold", required_argument, nullptr, kCold},
+    {"background", required_argument, nullptr, kBackground},
+    {"step", required_argument, nullptr, kStep},
+    {"direction", required_argument, nullptr, kDirection},
+    {"strength", required_argument, nullptr, kStrength},
+    {"mode", required_argument, nullptr, kMode},
+    {"transparency", required_argument, nullptr, kTransparency},
+    {"out", required_argument, nullptr, kOut},
+    {"every", required_argument, nullptr, kEvery},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string LongName(int id)
+{
+    for (const option& o : kLongOptions)
+        if (o.name && o.val == id)
+            return std::string("--") + o.name;
+    return std::string("-") + char(id);
+}
+
 struct IntOption {
-    const char* m_name;
+    int m_id;
     int RenderOptions::*m_field;
     long long m_low, m_high;
 };
 
 const IntOption kIntOptions[] = {
-    {"--frames", &RenderOptions::m_frames, 0, 100000000},
-    {"--precision", &RenderOptions::m_precision, 10, 500},
-    {"--split", &RenderOptions::m_split, 0, 500},
-    {"--step", &RenderOptions::m_step, 1, 10},
-    {"--strength", &RenderOptions::m_strength, 0, 100},
-    {"--transparency", &RenderOptions::m_transparency, 0, 100},
-    {"--every", &RenderOptions::m_every, 1, 100000000},
+    {kFrames, &RenderOptions::m_frames, 0, 100000000},
+    {kPrecision, &RenderOptions::m_precision, 10, 500},
+    {kSplit, &RenderOptions::m_split, 0, 500},
+    {kStep, &RenderOptions::m_step, 1, 10},
+    {kStrength, &RenderOptions::m_strength, 0, 100},
+    {kTransparency, &RenderOptions::m_transparency, 0, 100},
+    {kEvery, &RenderOptions::m_every, 1, 100000000},
 };
+
+// The reason getopt_long stopped at `argument`.
+std::string GetoptError(int result, const char* argument)
+{
+    if (result == ':')
+        return "option '" + LongName(optopt) + "' needs a value";
+    if (optopt == kHelp || optopt == kVersion)
+        return "option '" + LongName(optopt) + "' takes no value";
+    if (optopt != 0)
+        return std::string("unknown option '-") + char(optopt) + "'";
+    std::string name = argument ? argument : "";
+    name = name.substr(0, name.find('='));
+    // getopt_long takes any unambiguous prefix of a long name.
+    std::string matches;
+    for (const option& o : kLongOptions)
+        if (o.name && name.size() > 2 && std::string_view(o.name).starts_with(std::string_view(name).substr(2)))
+            matches += (matches.empty() ? "" : ", ") + std::string("--") + o.name;
+    if (!matches.empty())
+        return "ambiguous option '" + name + "': " + matches;
+    return "unknown option '" + name + "'";
+}
+
+bool LowerEndsWith(std::string_view text, std::string_view ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i])
+            return false;
+    return true;
+}
+
+bool ChooseOutput(RenderOptions& options, std::string& error)
+{
+    const std::string& out = options.m_out;
+    std::error_code ec;
+    if (out.empty())
+        options.m_output = OutputKind::Nothing;
+    else if (out == "-")
+        options.m_output = OutputKind::Stdout;
+    else if (out.back() == '/' || std::filesystem::is_directory(out, ec))
+        options.m_output = OutputKind::Folder;
+    else if (LowerEndsWith(out, ".png"))
+        options.m_output = OutputKind::LastPng;
+    else if (LowerEndsWith(out, ".ppm"))
+        options.m_output = OutputKind::LastPpm;
+    else {
+        error = "--out '" + out + "': the name says what to write: FILE.png, FILE.ppm, DIR/ or - (standard output)";
+        return false;
+    }
+    const bool lastFrame = options.m_output == OutputKind::LastPng || options.m_output == OutputKind::LastPpm;
+    if (lastFrame && options.m_frames == 0) {
+        error = "--frames 0 leaves no frame to write to '" + out + "'";
+        return false;
+    }
+    return true;
+}
+
+// One option's value into its field; false with the reason.
+bool TakeValue(int id, std::string_view value, RenderOptions& options, std::string& error)
+{
+    const std::string name = LongName(id);
+    const auto bad = [&](const char* expected) {
+        error = name + ": '" + std::string(value) + "' is not " + expected;
+        return false;
+    };
+    for (const IntOption& option : kIntOptions) {
+        if (id != option.m_id)
+            continue;
+        long long number = 0;
+        if (!ParseInt(value, option.m_low, option.m_high, number)) {
+            error = name + ": '" + std::string(value) + "' is not a whole number from " + std::to_string(option.m_low) +
+                    " to " + std::to_string(option.m_high);
+            return false;
+        }
+        options.*option.m_field = int(number);
+        return true;
+    }
+    switch (id) {
+    case kMask:
+        options.m_mask = value;
+        return true;
+    case kOut:
+        options.m_out = value;
+        return true;
+    case kSeed: {
+        long long number = 0;
+        if (!ParseInt(value, 0, 0xFFFFFFFFll, number))
+            return bad("a whole number from 0 to 4294967295");
+        options.m_seeded = true;
+        options.m_seed = DWORD(number);
+        return true;
+    }
+    case kHot:
+    case kCold:
+    case kBackground: {
+        COLORREF color = 0;
+        if (!ParseColor(value, color))
+            return bad("a colour RRGGBB");
+        (id == kHot ? options.m_hot : id == kCold ? options.m_cold : options.m_background) = color;
+        return true;
+    }
+    case kDirection:
+        return ParseDirection(value, options.m_direction) ||
+               bad("a direction (up-left, up, up-right, left, center, right, down-left, down, down-right, 0..8)");
+    case kMode:
+        if (value == "flame")
+            options.m_mode = OutputMode::Flame;
+        else if (value == "overlay")
+            options.m_mode = OutputMode::Overlay;
+        else if (value == "blend")
+            options.m_mode = OutputMode::Blend;
+        else
+            return bad("flame, overlay or blend");
+        return true;
+    default:
+        error = "unknown option " + name;
+        return false;
+    }
+}
 
 } // namespace
 
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    // getopt_long reorders the pointers, never the strings they point to.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    optind = 0; // a fresh scan, also for a second call in the same process
+    opterr = 0; // the reasons are ours to give
+    for (;;) {
+        const int id = getopt_long(argc, args.data(), ":h", kLongOptions, nullptr);
+        if (id == -1)
+            break;
+        if (id == '?' || id == ':') {
+            error = GetoptError(id, optind > 0 && optind <= argc ? args[std::size_t(optind - 1)] : nullptr);
+            return false;
+        }
+        if (id == 'h' || id == kHelp) {
             options.m_help = true;
             return true;
         }
-        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (!options.m_picture.empty()) {
-                error = "more than one picture given: '" + std::string(arg) + "'";
-                return false;
-            }
-            options.m_picture = arg;
-            continue;
+        if (id == kVersion) {
+            options.m_version = true;
+            return true;
         }
-        if (i + 1 >= argc) {
-            error = std::string(arg) + " needs a value";
+        if (!TakeValue(id, optarg ? optarg : "", options, error))
             return false;
-        }
-        const std::string_view value = argv[++i];
-        const auto bad = [&](const char* expected) {
-            error = std::string(arg) + ": '" + std::string(value) + "' is not " + expected;
-            return false;
-        };
-        bool handled = false;
-        for (const IntOption& option : kIntOptions) {
-            if (arg != option.m_name)
-                continue;
-            long long number = 0;
-            if (!ParseInt(value, option.m_low, option.m_high, number)) {
-                error = std::string(arg) + ": '" + std::string(value) + "' is not a whole number from " +
-                        std::to_string(option.m_low) + " to " + std::to_string(option.m_high);
-                return false;
-            }
-            options.*option.m_field = int(number);
-            handled = true;
-        }
-        if (handled)
-            continue;
-        if (arg == "--mask") {
-            options.m_mask = value;
-        } else if (arg == "--out") {
-            options.m_out = value;
-        } else if (arg == "--seed") {
-            long long number = 0;
-            if (!ParseInt(value, 0, 0xFFFFFFFFll, number))
-                return bad("a whole number from 0 to 4294967295");
-            options.m_seeded = true;
-            options.m_seed = DWORD(number);
-        } else if (arg == "--hot" || arg == "--cold" || arg == "--background") {
-            COLORREF color = 0;
-            if (!ParseColor(value, color))
-                return bad("a colour RRGGBB");
-            (arg == "--hot" ? options.m_hot : arg == "--cold" ? options.m_cold : options.m_background) = color;
-        } else if (arg == "--direction") {
-            if (!ParseDirection(value, options.m_direction))
-                return bad("a direction (up-left, up, up-right, left, center, right, down-left, down, down-right, 0..8)");
-        } else if (arg == "--mode") {
-            if (value == "flame")
-                options.m_mode = OutputMode::Flame;
-            else if (value == "overlay")
-                options.m_mode = OutputMode::Overlay;
-            else if (value == "blend")
-                options.m_mode = OutputMode::Blend;
-            else
-                return bad("flame, overlay or blend");
-        } else {
-            error = "unknown option " + std::string(arg);
-            return false;
-        }
     }
-    if (options.m_picture.empty()) {
+    if (optind >= argc) {
         error = "no picture given";
         return false;
     }
+    if (optind + 1 < argc) {
+        error = "more than one picture given: '" + std::string(args[std::size_t(optind + 1)]) + "'";
+        return false;
+    }
+    options.m_picture = args[std::size_t(optind)];
     if (options.m_split > options.m_precision) {
         error = "--split " + std::to_string(options.m_split) + " is more than --precision " +
                 std::to_string(options.m_precision);
         return false;
     }
-    return true;
+    return ChooseOutput(options, error);
 }
 
 } // namespace pyrelux_tools

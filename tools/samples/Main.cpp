@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "tools/common/BmpWriter.h"
+#include "tools/common/SafeFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
                     MakePicture(path("pyrelux-640.bmp"), 640, 480, 150) &&
                     MakeMask(path("pyrelux-640-mask.bmp"), 640, 480);
     if (!ok) {
-        std::fprintf(stderr, "pyrelux-samples: cannot write the samples into %s\n", folder.c_str());
+        std::fprintf(stderr, "pyrelux-samples: cannot write the samples into %s: %s\n", folder.c_str(),
+                     pyrelux_tools::LastWriteError().c_str());
         return 1;
     }
     return 0;
