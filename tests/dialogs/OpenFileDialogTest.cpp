@@ -2,6 +2,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/OpenFileDialog.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <dirent.h>
@@ -309,11 +310,11 @@ namespace {
 constexpr const char* kFilter = "Windows Bitmap (*.bmp)\0*.bmp;*.dib\0All Files (*.*)\0*.*\0";
 int s_ownerTicks = 0;
 
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> OwnerHandler(HWND, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_TIMER)
         ++s_ownerTicks;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 HWND FromId(platform::display::WindowId id) { return reinterpret_cast<HWND>(std::uintptr_t(id)); }
@@ -351,17 +352,7 @@ protected:
         }
         m_restore.emplace();
         m_root = MakeTree();
-        static bool s_registered = false;
-        if (!s_registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = OwnerProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "DialogOwner";
-            RegisterClassA(&wc);
-            s_registered = true;
-        }
-        m_owner = CreateWindowExA(0, "DialogOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+        m_owner = testing_support::CreateOwnerWindow({"DialogOwner", OwnerHandler}, "Owner", 0, 0, 300, 200);
         Settle();
         ResetRequest();
     }
