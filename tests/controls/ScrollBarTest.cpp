@@ -49,7 +49,8 @@ protected:
         m_parent = testing_support::CreateOwnerWindow({"ScrollBarParent", ParentHandler}, "Scroll bars", 0, 0, 300,
                                                       200);
         Recorder().SetFilter([](HWND, UINT message, WPARAM, LPARAM lParam) {
-            const bool scroll = (message == WM_VSCROLL || message == WM_HSCROLL) && reinterpret_cast<HWND>(lParam) == s_bar;
+            const bool scroll =
+                (message == WM_VSCROLL || message == WM_HSCROLL) && reinterpret_cast<HWND>(lParam) == s_bar;
             return scroll ? MessageRecorder::Keep::All : MessageRecorder::Keep::Nothing;
         });
         Recorder().SetReadBack([](HWND, UINT, WPARAM, LPARAM) {
@@ -78,7 +79,8 @@ protected:
         std::vector<Message> out;
         for (const Scroll& h : heard)
             out.push_back(testing_support::Sent(m_parent, message, MAKEWPARAM(h.code, h.pos),
-                                                reinterpret_cast<LPARAM>(s_bar), "track " + std::to_string(h.trackPos)));
+                                                reinterpret_cast<LPARAM>(s_bar),
+                                                "track " + std::to_string(h.trackPos)));
         return out;
     }
     static const std::vector<Message>& Log() { return Recorder().Log(); }

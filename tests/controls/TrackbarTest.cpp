@@ -115,7 +115,8 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksEachChangeThenEnds)
     Display().Release();
     Settle();
     ExpectSequence(Log(), {Scroll(TB_THUMBTRACK, 3, 3), Scroll(TB_THUMBTRACK, 4, 4), Scroll(TB_THUMBTRACK, 7, 7),
-                           Scroll(TB_THUMBTRACK, 10, 10), Scroll(TB_THUMBPOSITION, 10, 10), Scroll(TB_ENDTRACK, 0, 10)});
+                           Scroll(TB_THUMBTRACK, 10, 10), Scroll(TB_THUMBPOSITION, 10, 10),
+                           Scroll(TB_ENDTRACK, 0, 10)});
     EXPECT_EQ(GetFocus(), m_trackbar); // a click takes the focus
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -169,7 +170,8 @@ TEST_F(TrackbarTest, KeysMoveByLinePageAndToTheEnds)
         Recorder().Clear();
         Display().Key(c.key);
         Settle();
-        ExpectSequence(Log(), {Scroll(c.code, 0, c.pos), Scroll(TB_ENDTRACK, 0, c.pos)}, "key " + std::to_string(c.key));
+        ExpectSequence(Log(), {Scroll(c.code, 0, c.pos), Scroll(TB_ENDTRACK, 0, c.pos)},
+                       "key " + std::to_string(c.key));
     }
 }
 

@@ -195,7 +195,8 @@ void MessageRecorder::Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 std::vector<Message> MessageRecorder::Of(HWND hwnd) const
 {
     std::vector<Message> out;
-    std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(out), [hwnd](const Message& m) { return m.hwnd == hwnd; });
+    std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(out),
+                 [hwnd](const Message& m) { return m.hwnd == hwnd; });
     return out;
 }
 

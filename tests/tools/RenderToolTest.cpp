@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -24,6 +25,26 @@ int RunTool(const std::string& arguments)
 {
     const int status = std::system((std::string(PYRELUX_RENDER) + " " + arguments).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The frames of a stream of binary PPMs of one size, as 0x00RRGGBB words; empty when a
+// header is not the one expected or the stream does not end on a frame.
+std::vector<std::vector<std::uint32_t>> PpmFrames(const std::vector<std::uint8_t>& bytes, int width, int height)
+{
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    std::vector<std::vector<std::uint32_t>> frames;
+    const std::size_t frameBytes = header.size() + pixels * 3;
+    for (std::size_t at = 0; at < bytes.size(); at += frameBytes) {
+        if (bytes.size() - at < frameBytes ||
+            !std::equal(header.begin(), header.end(), bytes.begin() + std::ptrdiff_t(at)))
+            return {};
+        const std::uint8_t* rgb = bytes.data() + at + header.size();
+        std::vector<std::uint32_t>& frame = frames.emplace_back(pixels);
+        for (std::size_t i = 0; i < pixels; ++i)
+            frame[i] = std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    }
+    return frames;
 }
 
 const std::string kSample = std::string(PYRELUX_SAMPLES) + "/pyrelux.bmp";
@@ -107,8 +128,13 @@ TEST(RenderTool, SameSeedSameBytesAndClearFailures)
     const auto c = testing_support::ReadBytes(dir + "/c.ppm");
     const std::size_t frameBytes = std::string("P6\n480 200\n255\n").size() + 480 * 200 * 3;
     EXPECT_EQ(a.size(), 4 * frameBytes); // frames 3, 6, 9 and 12
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
+    const auto framesA = PpmFrames(a, 480, 200), framesB = PpmFrames(b, 480, 200);
+    ASSERT_EQ(framesA.size(), 4u);
+    ASSERT_EQ(framesB.size(), framesA.size());
+    for (std::size_t i = 0; i < framesA.size(); ++i)
+        testing_support::ExpectSameImage(framesB[i], framesA[i], 480, 200,
+                                         "seed-99-frame-" + std::to_string(3 * (i + 1)));
+    EXPECT_TRUE(a != c) << "another seed gives other frames";
 
     ASSERT_EQ(RunTool("--seed 5 " + kSample + " --frames 4 --every 2 --out " + dir + "/frames/ 2>/dev/null"), 0);
     int width = 0, height = 0;
