@@ -106,7 +106,7 @@ TEST_F(AppTest, FirstLoadShowsEveryControlAtItsStartValue)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST_F(AppTest, EnablingRuleBothWays)
+TEST_F(AppTest, OnlyFlameAndTransparentEnableTheTransparencyControls)
 {
     CPyreluxDlg dialog;
     m_dialog = &dialog;
@@ -238,7 +238,7 @@ TEST_F(AppTest, HoverPreviewsStopTheFlame)
     dialog.DoModal();
 }
 
-TEST_F(AppTest, SecondPictureAndCancelWhileRunning)
+TEST_F(AppTest, ASecondPictureDropsTheMaskAndCancelKeepsTheFlameBurning)
 {
     CPyreluxDlg dialog;
     m_dialog = &dialog;

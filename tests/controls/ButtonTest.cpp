@@ -119,7 +119,7 @@ protected:
     HWND m_dialog = nullptr;
 };
 
-TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
+TEST_F(ButtonTest, PushButtonNotifiesOneClickFromMouseSpaceOrBmClick)
 {
     struct Case {
         const char* name;
@@ -197,7 +197,7 @@ TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
     }
 }
 
-TEST_F(ButtonTest, CheckBoxesByType)
+TEST_F(ButtonTest, CheckBoxesToggleAsTheirTypeSaysAndNotifyOnlyClicks)
 {
     struct Case {
         const char* name;
@@ -301,7 +301,7 @@ TEST_F(ButtonTest, AutoRadioButtonsKeepToTheirGroup)
     EXPECT_FALSE(GetWindowLongA(Item(201), GWL_STYLE) & WS_TABSTOP);
 }
 
-TEST_F(ButtonTest, DialogCodesAndHitTest)
+TEST_F(ButtonTest, EachKindAnswersItsDialogCodeAndHitTest)
 {
     struct Case {
         DWORD style;
@@ -439,7 +439,7 @@ TEST_F(ButtonTest, GroupBoxPaintsOnlyItsFrameAndCaption)
     EXPECT_EQ(ScreenPixel(box, 7, line), kFace) << "the gap in the line for the caption";
 }
 
-TEST_F(ButtonTest, ClassicLookOfEachKind)
+TEST_F(ButtonTest, EachKindAndStatePaintsItsClassicEdgesAndInk)
 {
     HWND dialog = MakeDialog(
         {

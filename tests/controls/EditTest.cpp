@@ -186,7 +186,7 @@ public:
 } // namespace
 
 // Code-driven actions are checked before anything is pumped: their EN_CHANGE is sent inside the call.
-TEST_F(EditTest, ChangeNotifications)
+TEST_F(EditTest, EachTextChangeSendsOneEnChangeInsideTheCall)
 {
     struct Case {
         const char* name;
@@ -244,7 +244,7 @@ TEST_F(EditTest, HandlerRewritingTheTextInsideEnChangeWins)
     EXPECT_EQ(GetWindowTextLengthA(m_edit), 4);
 }
 
-TEST_F(EditTest, Keyboard)
+TEST_F(EditTest, KeysEditTheTextAndMoveTheCaretAndSelection)
 {
     struct Input {
         int key;
@@ -299,7 +299,7 @@ TEST_F(EditTest, Keyboard)
     }
 }
 
-TEST_F(EditTest, ClipboardRoundTrip)
+TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
 {
     SetWindowTextA(m_edit, "hello world");
     SetSel(m_edit, 0, 5);
@@ -327,7 +327,7 @@ TEST_F(EditTest, ClipboardRoundTrip)
     EXPECT_EQ(Text(m_edit), " worldhello");
 }
 
-TEST_F(EditTest, ReadOnlyNumberAndLimit)
+TEST_F(EditTest, ReadOnlyNumberAndLimitRefuseWhatTheyForbid)
 {
     struct Case {
         const char* name;
@@ -379,7 +379,7 @@ TEST_F(EditTest, ReadOnlyNumberAndLimit)
     EXPECT_EQ(GetClipboardTextA(), "ab"); // copying still works
 }
 
-TEST_F(EditTest, SelectionMessages)
+TEST_F(EditTest, SetSelOrdersAndClampsTheEndsAndGetSelReportsThem)
 {
     SetWindowTextA(m_edit, "aébc"); // é is bytes 1 and 2
     struct Case {
@@ -407,7 +407,7 @@ TEST_F(EditTest, SelectionMessages)
     EXPECT_EQ(SendMessageA(m_edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
 
-TEST_F(EditTest, MouseClickDragAndDoubleClick)
+TEST_F(EditTest, ClickPlacesTheCaretDragSelectsDoubleClickSelectsAWord)
 {
     SetWindowTextA(m_edit, "abcdef");
     const int y = 8;
@@ -503,7 +503,7 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretVisible)
     EXPECT_EQ(CaretColumns(m_edit), std::vector<int>{kEditMargin});
 }
 
-TEST_F(EditTest, LooksAndScreenshot)
+TEST_F(EditTest, EachStateShowsItsColoursAndTheSelectionOnlyWithTheFocus)
 {
     struct Look {
         const char* name;

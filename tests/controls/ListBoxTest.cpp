@@ -98,7 +98,7 @@ protected:
     HWND m_dialog = nullptr;
 };
 
-TEST_F(ListBoxTest, ItemMessagesInSequence)
+TEST_F(ListBoxTest, ItemMessagesAnswerIndexesOrLbErrAndNotifyNobody)
 {
     HWND list = MakeList({}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
     struct Op {
@@ -375,7 +375,7 @@ TEST_F(ListBoxTest, WithoutNoIntegralHeightShowsWholeItemsOnly)
     EXPECT_EQ(bar.bottom, client.bottom); // the scroll bar follows
 }
 
-TEST_F(ListBoxTest, LooksAsClassicInItsStates)
+TEST_F(ListBoxTest, SelectionShowsHighlightedAndInTheFaceColourWhenDisabled)
 {
     HWND list = MakeList(Numbered(12));
     SendMessageA(list, LB_SETCURSEL, 1, 0);

@@ -257,7 +257,7 @@ TEST_F(ScrollBarTest, ThumbDragTracksAndEndsWithThumbPosition)
     EXPECT_EQ(ScreenPixel(bar, 8, 70), kFace);
 }
 
-TEST_F(ScrollBarTest, LooksAsClassicInItsStates)
+TEST_F(ScrollBarTest, HeldArrowLooksPressedUntilReleasedAndAnIdleTrackHasNoThumb)
 {
     HWND scrolling = MakeBar(SBS_VERT);
     HWND flat = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_VERT, 40, 10, 16, 133, m_parent,

@@ -162,7 +162,7 @@ TEST_F(StaticTest, GrayRectIsAllShadow)
     EXPECT_EQ(ScreenPixel(rect, client.right, client.bottom - 1), kFace);
 }
 
-TEST_F(StaticTest, TextAlignmentWrappingAndGreying)
+TEST_F(StaticTest, TextIsAlignedWrappedAndGreyedAsItsStyleSays)
 {
     enum class Align { Left, Center, Right };
     struct Case {

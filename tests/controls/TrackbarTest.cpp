@@ -175,7 +175,7 @@ TEST_F(TrackbarTest, KeysMoveByLinePageAndToTheEnds)
     }
 }
 
-TEST_F(TrackbarTest, ClassicLookInItsStates)
+TEST_F(TrackbarTest, FocusShowsADottedFrameAndADisabledThumbIsCheckered)
 {
     DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;

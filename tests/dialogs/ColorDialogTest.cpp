@@ -51,7 +51,7 @@ const KnownColor kKnownColors[] = {
     {RGB(255, 0, 128), {220, 240, 120}, true},
 };
 
-TEST(ColorModelTest, KnownColors)
+TEST(ColorModelTest, KnownColoursHaveTheClassicHlsValues)
 {
     for (const KnownColor& c : kKnownColors) {
         EXPECT_EQ(RgbToHls(c.rgb), c.hls) << Hex(c.rgb) << " gave " << Describe(RgbToHls(c.rgb));
@@ -101,7 +101,7 @@ TEST(ColorModelTest, AgreesWithFloatingPointWithinOneStep)
 
 // Colours there and back move by no more than the coarser steps of hue and luminance allow
 // (half a hue step shifts a ramping channel by up to 3, half a luminance step by 0.5).
-TEST(ColorModelTest, RoundTripFromRgb)
+TEST(ColorModelTest, RgbThereAndBackMovesByAtMostFour)
 {
     int worst = 0;
     for (int r = 0; r < 256; r += 3)
@@ -320,7 +320,7 @@ protected:
     std::string m_missing;
 };
 
-TEST_F(ColorDialogTest, PickABasicColorAndOk)
+TEST_F(ColorDialogTest, ABasicColourClickedAndOkIsTheResult)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -489,7 +489,7 @@ TEST_F(ColorDialogTest, AddToCustomColorsWritesTheCallersArray)
 }
 
 // The start colour: rgbResult with CC_RGBINIT (its swatch selected), black without.
-TEST_F(ColorDialogTest, StartColor)
+TEST_F(ColorDialogTest, RgbInitSelectsTheStartColourAndWithoutItBlack)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -569,7 +569,7 @@ TEST_F(ColorDialogTest, ModalWindowInFrontOfItsRunningOwner)
 }
 
 // Tab walks the enabled controls in order; arrows move among the swatches; Enter is OK.
-TEST_F(ColorDialogTest, Keyboard)
+TEST_F(ColorDialogTest, TabWalksTheEnabledControlsArrowsMoveAmongSwatchesEnterIsOk)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -636,7 +636,7 @@ TEST_F(ColorDialogTest, DefineCustomColorsOpensTheRightPart)
     }
 }
 
-TEST_F(ColorDialogTest, RequestChecks)
+TEST_F(ColorDialogTest, BadSizesAndMissingCustomColoursFailWithTheirError)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;

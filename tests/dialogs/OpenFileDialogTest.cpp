@@ -285,7 +285,7 @@ TEST(FolderListingTest, ResolvesWhatIsTyped)
     EXPECT_EQ(ResolveTyped(root, "~", "").m_path, root / "~"); // no home: an ordinary name
 }
 
-TEST(FolderListingTest, OffsetsOfNameAndExtension)
+TEST(FolderListingTest, GivesTheOffsetsOfNameAndExtension)
 {
     struct Case {
         const char* path;
@@ -537,7 +537,7 @@ TEST_F(OpenFileDialogTest, NavigatesByDoubleClickAndByTyping)
     setenv("HOME", oldHome.c_str(), 1);
 }
 
-TEST_F(OpenFileDialogTest, ChoosesAFile)
+TEST_F(OpenFileDialogTest, EveryWayOfChoosingAFileReturnsItsFullPath)
 {
     const char* savedHome = std::getenv("HOME");
     const std::string oldHome = savedHome ? savedHome : "";
@@ -718,7 +718,7 @@ TEST_F(OpenFileDialogTest, ABufferTooSmallGetsTheSizeItNeeds)
     EXPECT_EQ(fs::current_path(), before);
 }
 
-TEST_F(OpenFileDialogTest, RecordSizesAndBadRequests)
+TEST_F(OpenFileDialogTest, BothRecordSizesOpenAndBadRequestsFailWithTheirError)
 {
     struct Case {
         DWORD size;
@@ -757,7 +757,7 @@ TEST_F(OpenFileDialogTest, RecordSizesAndBadRequests)
     EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
 }
 
-TEST_F(OpenFileDialogTest, ModalOverARunningOwner)
+TEST_F(OpenFileDialogTest, DisablesItsOwnerWhoseTimersRunOnUntilItCloses)
 {
     SetTimer(m_owner, 1, 0, nullptr);
     HWND parent = nullptr;
@@ -886,7 +886,7 @@ TEST_F(OpenFileDialogTest, AnUnreadableFolderShowsOnlyItsParent)
     chmod(locked.c_str(), 0755);
 }
 
-TEST_F(OpenFileDialogTest, Screenshot)
+TEST_F(OpenFileDialogTest, ClickedItemShowsInTheHighlightColour)
 {
     std::string png;
     RECT selected{};

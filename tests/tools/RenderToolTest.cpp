@@ -75,7 +75,7 @@ TEST(RenderOptions, DefaultsAreTheDialogsStartValues)
     EXPECT_EQ(odd.Split(), 15); // half, truncated
 }
 
-TEST(RenderOptions, ValuesAndRefusals)
+TEST(RenderOptions, ParsesValuesAndRefusesBadOnesWithAReason)
 {
     RenderOptions options;
     std::string error;
@@ -116,7 +116,7 @@ TEST(RenderOptions, ValuesAndRefusals)
     }
 }
 
-TEST(RenderTool, SameSeedSameBytesAndClearFailures)
+TEST(RenderTool, SameSeedGivesTheSameFramesAndEachFailureItsExitCode)
 {
     const std::string dir = testing_support::TempDir();
     const std::string common = kSample + " --mask " + kMask + " --frames 12 --every 3 --mode blend --out - > ";

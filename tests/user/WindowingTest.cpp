@@ -189,7 +189,7 @@ LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-TEST_F(WindowingTest, SubclassingThroughTheDataWords)
+TEST_F(WindowingTest, SubclassProcedureTakesOverAndHandsTheRestToTheOldOne)
 {
     HWND window = TopLevel();
     EXPECT_EQ(SetWindowLongA(window, GWL_USERDATA, 1234), 0);
@@ -206,7 +206,7 @@ TEST_F(WindowingTest, SubclassingThroughTheDataWords)
     EXPECT_EQ(reinterpret_cast<int*>(GetWindowLongA(window, GWL_USERDATA)), &s_object);
 }
 
-TEST_F(WindowingTest, GeometryParentsAndForeground)
+TEST_F(WindowingTest, ChildrenSitInTheParentsClientAreaAndDieWithTheirOwner)
 {
     HWND owner = TopLevel(300, 200);
     HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 30, 50, 40, owner,
@@ -288,7 +288,7 @@ TEST_F(WindowingTest, InvalidationWithoutErasePaintsOnlyTheRectangle)
     ExpectSequence(Recorder().Of(window), {Posted(window, WM_PAINT), Sent(window, WM_ERASEBKGND)}); // from BeginPaint
 }
 
-TEST_F(WindowingTest, TemplateInDialogUnits)
+TEST_F(WindowingTest, TemplateItemsArePlacedInDialogUnitsOfTheFont)
 {
     DialogTemplate dialog;
     dialog.style = WS_POPUP | DS_SETFONT;
@@ -363,7 +363,7 @@ LONG_PTR KeyboardDialogProc(HWND, UINT message, WPARAM wParam, LPARAM)
 
 } // namespace
 
-TEST_F(WindowingTest, DialogKeyboard)
+TEST_F(WindowingTest, TabMovesToTheNextTabStopArrowsStayInTheGroupEnterAndEscapeCommand)
 {
     testing_support::RegisterTestClass({"TestControl", TestControl, 0, -1});
     DialogTemplate dialog;
