@@ -4,7 +4,6 @@
 #include "tests/support/MessageRecorder.h"
 
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "tests/support/TestWindow.h"
 
 #include <cstdio>
-#include <ostream>
 #include <vector>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "platform/controls/Trackbar.h"
 
 #include <iostream>
-#include <ostream>
 #include <string>
 #include <vector>
 
