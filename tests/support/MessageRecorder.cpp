@@ -186,9 +186,9 @@ void MessageRecorder::Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     const Keep keep = m_filter ? m_filter(hwnd, message, wParam, lParam) : Keep::Nothing;
     if (keep == Keep::Nothing)
         return;
+    std::string seen = m_readBack ? m_readBack(hwnd, message, wParam, lParam) : std::string();
     if (keep == Keep::WithoutParameters)
         wParam = 0, lParam = 0;
-    std::string seen = m_readBack ? m_readBack(hwnd, message, wParam, lParam) : std::string();
     m_log.push_back({hwnd, message, wParam, lParam, delivery, std::move(seen)});
 }
 
