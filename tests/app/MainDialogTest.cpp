@@ -2,6 +2,7 @@
 
 #include "app/WindowUtilities.h"
 #include "app/res/Resource.h"
+#include "tests/support/TestWindow.h"
 
 #include <cstring>
 #include <vector>
@@ -105,7 +106,7 @@ TEST_F(AppTest, FirstLoadShowsEveryControlAtItsStartValue)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
-TEST_F(AppTest, EnablingRuleBothWays)
+TEST_F(AppTest, OnlyFlameAndTransparentEnableTheTransparencyControls)
 {
     CPyreluxDlg dialog;
     m_dialog = &dialog;
@@ -237,7 +238,7 @@ TEST_F(AppTest, HoverPreviewsStopTheFlame)
     dialog.DoModal();
 }
 
-TEST_F(AppTest, SecondPictureAndCancelWhileRunning)
+TEST_F(AppTest, ASecondPictureDropsTheMaskAndCancelKeepsTheFlameBurning)
 {
     CPyreluxDlg dialog;
     m_dialog = &dialog;
@@ -306,7 +307,8 @@ std::vector<WPARAM> s_sizesAsked;
 std::string s_text;
 DWORD s_failWith = 0;
 
-LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// A window whose text comes from s_text, and which notes every buffer size it is asked to fill.
+std::optional<LRESULT> TextWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETTEXT) {
         s_sizesAsked.push_back(wParam);
@@ -319,18 +321,15 @@ LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         reinterpret_cast<char*>(lParam)[n] = 0;
         return LRESULT(n);
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 } // namespace
 
 TEST_F(AppTest, WindowTextDoublesItsBufferUntilTheTextFits)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = TextWindowProc;
-    wc.lpszClassName = "TextWindow";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "TextWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window = testing_support::CreateOwnerWindow({"TextWindow", TextWindow, 0, -1}, "", 0, 0, 10, 10, nullptr,
+                                                     WS_POPUP);
     struct Case {
         std::string text;
         std::vector<WPARAM> sizes;

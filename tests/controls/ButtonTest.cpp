@@ -1,14 +1,29 @@
-#include "tests/controls/HeardCommands.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::MessageRecorder;
+using testing_support::Notification;
+using testing_support::Recorder;
+
 namespace {
+
+// What the parent dialog hears: its commands, and the clicks that reach it (wherever they are).
+void HearCommandsAndClicks()
+{
+    Recorder().SetFilter([](HWND, UINT message, WPARAM, LPARAM) {
+        return message == WM_COMMAND       ? MessageRecorder::Keep::All
+               : message == WM_LBUTTONDOWN ? MessageRecorder::Keep::WithoutParameters
+                                           : MessageRecorder::Keep::Nothing;
+    });
+}
 
 DialogItemTemplate Button(int id, DWORD style, short x, short y, short cx, short cy, const char* text)
 {
@@ -28,7 +43,7 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        s_heard.clear();
+        HearCommandsAndClicks();
     }
 
     HWND MakeDialog(std::vector<DialogItemTemplate> items, short cx = 200, short cy = 120)
@@ -41,9 +56,9 @@ protected:
         dialog.fontName = "MS Sans Serif";
         dialog.pointSize = 8;
         dialog.items = std::move(items);
-        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, RecordingDialogProc, 0);
+        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, testing_support::RecordingDialogProc, 0);
         Settle();
-        s_heard.clear();
+        Recorder().Clear();
         return m_dialog;
     }
     HWND Item(int id) const { return GetDlgItem(m_dialog, id); }
@@ -57,10 +72,9 @@ protected:
     }
     static bool Pushed(HWND button) { return (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }
 
-    static void ExpectHeard(const std::vector<Heard>& expected, const std::string& label)
+    static void ExpectHeard(const std::vector<Message>& expected, const std::string& label)
     {
-        EXPECT_EQ(s_heard, expected) << label << "\n  expected: " << Describe(expected)
-                                     << "\n  heard:    " << Describe(s_heard);
+        ExpectSequence(Recorder().Log(), expected, label);
     }
 
     // Pixels of a caption inside `area`: black ink (text) and grey ink (disabled text).
@@ -104,7 +118,7 @@ protected:
     HWND m_dialog = nullptr;
 };
 
-TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
+TEST_F(ButtonTest, PushButtonNotifiesOneClickFromMouseSpaceOrBmClick)
 {
     struct Case {
         const char* name;
@@ -122,7 +136,7 @@ TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
              Display().KeyDown(VK_SPACE);
              Settle();
              EXPECT_TRUE(Pushed(b));
-             EXPECT_TRUE(s_heard.empty()) << "no click before Space is released";
+             EXPECT_TRUE(Recorder().Log().empty()) << "no click before Space is released";
              Display().KeyUp(VK_SPACE);
          },
          true, true, false},
@@ -169,11 +183,11 @@ TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
         HWND button = Item(1001);
         c.act(button);
         Settle();
-        std::vector<Heard> expected;
+        std::vector<Message> expected;
         if (c.clicked)
-            expected.push_back({WM_COMMAND, 1001, BN_CLICKED, button});
+            expected.push_back(Notification(m_dialog, button, BN_CLICKED));
         if (c.dialogClicked)
-            expected.push_back({WM_LBUTTONDOWN, 0, 0, nullptr});
+            expected.push_back(testing_support::Posted(m_dialog, WM_LBUTTONDOWN));
         ExpectHeard(expected, c.name);
         EXPECT_FALSE(Pushed(button));
         EXPECT_EQ(GetFocus() == button, c.focused);
@@ -182,7 +196,7 @@ TEST_F(ButtonTest, PushButtonClicksFromMouseSpaceAndCode)
     }
 }
 
-TEST_F(ButtonTest, CheckBoxesByType)
+TEST_F(ButtonTest, CheckBoxesToggleAsTheirTypeSaysAndNotifyOnlyClicks)
 {
     struct Case {
         const char* name;
@@ -224,7 +238,7 @@ TEST_F(ButtonTest, CheckBoxesByType)
         c.act(box);
         Settle();
         EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), LRESULT(c.check));
-        ExpectHeard(std::vector<Heard>(std::size_t(c.clicks), Heard{WM_COMMAND, 1002, BN_CLICKED, box}), c.name);
+        ExpectHeard(std::vector<Message>(std::size_t(c.clicks), Notification(m_dialog, box, BN_CLICKED)), c.name);
         DestroyWindow(m_dialog);
     }
 }
@@ -263,7 +277,7 @@ TEST_F(ButtonTest, AutoRadioButtonsKeepToTheirGroup)
     };
     for (const Round& step : steps) {
         SCOPED_TRACE(step.action);
-        s_heard.clear();
+        Recorder().Clear();
         HWND button = Item(step.id);
         switch (step.act) {
         case Act::Click: Click(button); break;
@@ -276,9 +290,9 @@ TEST_F(ButtonTest, AutoRadioButtonsKeepToTheirGroup)
             if (SendMessageA(Item(id), BM_GETCHECK, 0, 0) == LRESULT(BST_CHECKED))
                 checked.push_back(id);
         EXPECT_EQ(checked, step.checked);
-        std::vector<Heard> expected;
+        std::vector<Message> expected;
         for (WORD code : step.codes)
-            expected.push_back({WM_COMMAND, step.id, code, button});
+            expected.push_back(Notification(m_dialog, button, code));
         ExpectHeard(expected, step.action);
     }
     // Only the checked radio button of a group is a tab stop.
@@ -286,7 +300,7 @@ TEST_F(ButtonTest, AutoRadioButtonsKeepToTheirGroup)
     EXPECT_FALSE(GetWindowLongA(Item(201), GWL_STYLE) & WS_TABSTOP);
 }
 
-TEST_F(ButtonTest, DialogCodesAndHitTest)
+TEST_F(ButtonTest, EachKindAnswersItsDialogCodeAndHitTest)
 {
     struct Case {
         DWORD style;
@@ -424,7 +438,7 @@ TEST_F(ButtonTest, GroupBoxPaintsOnlyItsFrameAndCaption)
     EXPECT_EQ(ScreenPixel(box, 7, line), kFace) << "the gap in the line for the caption";
 }
 
-TEST_F(ButtonTest, ClassicLookOfEachKind)
+TEST_F(ButtonTest, EachKindAndStatePaintsItsClassicEdgesAndInk)
 {
     HWND dialog = MakeDialog(
         {

@@ -1,16 +1,19 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Edit.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using platform::controls::kCaretBlinkMs;
 using platform::controls::kEditMargin;
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::Recorder;
 
 namespace {
 
@@ -29,33 +32,18 @@ std::string Text(HWND hwnd)
     return buffer;
 }
 
-// What the dialog hears from its edits: the notification and the text read back inside it.
-struct Note {
-    int id;
-    WORD code;
-    std::string text;
-    bool operator==(const Note&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Note& note)
-{
-    const char* name = note.code == EN_CHANGE ? "EN_CHANGE" : note.code == EN_SETFOCUS ? "EN_SETFOCUS"
-                       : note.code == EN_KILLFOCUS                                     ? "EN_KILLFOCUS"
-                                                                                       : "?";
-    return out << "{" << note.id << " " << name << " \"" << note.text << "\"}";
-}
-Note Change(const std::string& text) { return {kFirst, EN_CHANGE, text}; }
-
-std::vector<Note> s_notes;
 std::function<void(HWND, WORD)> s_onCommand;
 
-LONG_PTR RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+// The dialog records what it hears from its edits, with the text read back inside each
+// notification.
+LONG_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
         return TRUE;
     if (message != WM_COMMAND || !lParam)
         return FALSE;
     HWND edit = reinterpret_cast<HWND>(lParam);
-    s_notes.push_back({LOWORD(wParam), HIWORD(wParam), Text(edit)});
+    Recorder().Record(dialog, message, wParam, lParam);
     if (s_onCommand)
         s_onCommand(edit, HIWORD(wParam));
     return TRUE;
@@ -69,7 +57,8 @@ public:
     {
         HeadlessTest::SetUp();
         platform::controls::RegisterEditClass(); // named here, so the linker keeps the class
-        s_notes.clear();
+        Recorder().Watch({WM_COMMAND});
+        Recorder().SetReadBack([](HWND, UINT, WPARAM, LPARAM lParam) { return Text(reinterpret_cast<HWND>(lParam)); });
         s_onCommand = nullptr;
         DialogTemplate t;
         t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
@@ -85,7 +74,7 @@ public:
         m_edit = GetDlgItem(m_dialog, kFirst);
         Pump();
         ASSERT_EQ(GetFocus(), m_edit);
-        s_notes.clear();
+        Recorder().Clear();
     }
     void TearDown() override
     {
@@ -98,10 +87,8 @@ public:
     {
         MSG msg;
         for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-            if (msg.message != WM_TIMER && !IsDialogMessageA(m_dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            if (msg.message != WM_TIMER)
+                Dispatch(msg, m_dialog);
     }
     void Type(const std::string& text)
     {
@@ -184,6 +171,13 @@ public:
         return edit;
     }
 
+    // What the dialog hears from one of its edits, with the edit's text at that moment.
+    Message Note(int id, WORD code, const std::string& text) const
+    {
+        return testing_support::Notification(m_dialog, GetDlgItem(m_dialog, id), code, text);
+    }
+    Message Change(const std::string& text) const { return Note(kFirst, EN_CHANGE, text); }
+
     HWND m_dialog = nullptr;
     HWND m_edit = nullptr;
 };
@@ -191,14 +185,14 @@ public:
 } // namespace
 
 // Code-driven actions are checked before anything is pumped: their EN_CHANGE is sent inside the call.
-TEST_F(EditTest, ChangeNotifications)
+TEST_F(EditTest, EachTextChangeSendsOneEnChangeInsideTheCall)
 {
     struct Case {
         const char* name;
         const char* initial;
         int selStart, selEnd;
         std::function<void(EditTest&)> action;
-        std::vector<Note> expected;
+        std::vector<Message> expected;
     };
     const std::vector<Case> cases = {
         {"typing 12", "", 0, 0, [](EditTest& t) { t.Type("12"); }, {Change("1"), Change("12")}},
@@ -225,9 +219,9 @@ TEST_F(EditTest, ChangeNotifications)
         SCOPED_TRACE(c.name);
         SetWindowTextA(m_edit, c.initial);
         SetSel(m_edit, c.selStart, c.selEnd);
-        s_notes.clear();
+        Recorder().Clear();
         c.action(*this);
-        EXPECT_EQ(s_notes, c.expected);
+        ExpectSequence(Recorder().Log(), c.expected);
     }
 }
 
@@ -238,18 +232,18 @@ TEST_F(EditTest, HandlerRewritingTheTextInsideEnChangeWins)
             SetWindowTextA(edit, "good");
     };
     SetWindowTextA(m_edit, "bad");
-    EXPECT_EQ(s_notes, (std::vector<Note>{Change("bad"), Change("good")}));
+    ExpectSequence(Recorder().Log(), {Change("bad"), Change("good")});
     EXPECT_EQ(Text(m_edit), "good");
 
     SetWindowTextA(m_edit, "");
-    s_notes.clear();
+    Recorder().Clear();
     Type("bad");
-    EXPECT_EQ(s_notes, (std::vector<Note>{Change("b"), Change("ba"), Change("bad"), Change("good")}));
+    ExpectSequence(Recorder().Log(), {Change("b"), Change("ba"), Change("bad"), Change("good")});
     EXPECT_EQ(Text(m_edit), "good");
     EXPECT_EQ(GetWindowTextLengthA(m_edit), 4);
 }
 
-TEST_F(EditTest, Keyboard)
+TEST_F(EditTest, KeysEditTheTextAndMoveTheCaretAndSelection)
 {
     struct Input {
         int key;
@@ -304,7 +298,7 @@ TEST_F(EditTest, Keyboard)
     }
 }
 
-TEST_F(EditTest, ClipboardRoundTrip)
+TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard)
 {
     SetWindowTextA(m_edit, "hello world");
     SetSel(m_edit, 0, 5);
@@ -332,7 +326,7 @@ TEST_F(EditTest, ClipboardRoundTrip)
     EXPECT_EQ(Text(m_edit), " worldhello");
 }
 
-TEST_F(EditTest, ReadOnlyNumberAndLimit)
+TEST_F(EditTest, ReadOnlyNumberAndLimitRefuseWhatTheyForbid)
 {
     struct Case {
         const char* name;
@@ -354,10 +348,12 @@ TEST_F(EditTest, ReadOnlyNumberAndLimit)
         SendMessageA(edit, EM_LIMITTEXT, c.limit, 0);
         SetFocus(edit);
         Pump();
-        s_notes.clear();
+        Recorder().Clear();
         Type(c.typed);
         EXPECT_EQ(Text(edit), c.text);
-        EXPECT_EQ(int(std::count_if(s_notes.begin(), s_notes.end(), [](const Note& n) { return n.code == EN_CHANGE; })),
+        const auto& heard = Recorder().Log();
+        EXPECT_EQ(int(std::count_if(heard.begin(), heard.end(),
+                                    [](const Message& m) { return HIWORD(m.wParam) == EN_CHANGE; })),
                   c.changes);
         DestroyWindow(edit);
     }
@@ -382,7 +378,7 @@ TEST_F(EditTest, ReadOnlyNumberAndLimit)
     EXPECT_EQ(GetClipboardTextA(), "ab"); // copying still works
 }
 
-TEST_F(EditTest, SelectionMessages)
+TEST_F(EditTest, SetSelOrdersAndClampsTheEndsAndGetSelReportsThem)
 {
     SetWindowTextA(m_edit, "aébc"); // é is bytes 1 and 2
     struct Case {
@@ -410,21 +406,21 @@ TEST_F(EditTest, SelectionMessages)
     EXPECT_EQ(SendMessageA(m_edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
 
-TEST_F(EditTest, MouseClickDragAndDoubleClick)
+TEST_F(EditTest, ClickPlacesTheCaretDragSelectsDoubleClickSelectsAWord)
 {
     SetWindowTextA(m_edit, "abcdef");
     const int y = 8;
     SetFocus(GetDlgItem(m_dialog, kSecond));
     Pump();
-    s_notes.clear();
+    Recorder().Clear();
     Click(m_edit, TextX(m_edit, "abc") + 1, y); // nearest boundary: after c
     Pump();
     EXPECT_EQ(GetFocus(), m_edit);
     EXPECT_EQ(Sel(m_edit), std::make_pair(DWORD(3), DWORD(3))); // a click does not select all
     Type("X");
     EXPECT_EQ(Text(m_edit), "abcXdef");
-    EXPECT_EQ(s_notes, (std::vector<Note>{{kSecond, EN_KILLFOCUS, "second"}, {kFirst, EN_SETFOCUS, "abcdef"},
-                                          Change("abcXdef")}));
+    ExpectSequence(Recorder().Log(),
+                   {Note(kSecond, EN_KILLFOCUS, "second"), Note(kFirst, EN_SETFOCUS, "abcdef"), Change("abcXdef")});
 
     Display().KeyDown(VK_SHIFT);
     Pump();
@@ -472,9 +468,9 @@ TEST_F(EditTest, TabSelectsAllAndFocusIsNotified)
     EXPECT_EQ(GetFocus(), second);
     EXPECT_EQ(Sel(second), std::make_pair(DWORD(0), DWORD(6)));
     Type("new");
-    EXPECT_EQ(s_notes, (std::vector<Note>{{kFirst, EN_KILLFOCUS, ""}, {kSecond, EN_SETFOCUS, "second"},
-                                          {kSecond, EN_CHANGE, "n"}, {kSecond, EN_CHANGE, "ne"},
-                                          {kSecond, EN_CHANGE, "new"}}));
+    ExpectSequence(Recorder().Log(), {Note(kFirst, EN_KILLFOCUS, ""), Note(kSecond, EN_SETFOCUS, "second"),
+                                      Note(kSecond, EN_CHANGE, "n"), Note(kSecond, EN_CHANGE, "ne"),
+                                      Note(kSecond, EN_CHANGE, "new")});
 }
 
 TEST_F(EditTest, LongTextScrollsToKeepTheCaretVisible)
@@ -506,7 +502,7 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretVisible)
     EXPECT_EQ(CaretColumns(m_edit), std::vector<int>{kEditMargin});
 }
 
-TEST_F(EditTest, LooksAndScreenshot)
+TEST_F(EditTest, EachStateShowsItsColoursAndTheSelectionOnlyWithTheFocus)
 {
     struct Look {
         const char* name;

@@ -1,9 +1,9 @@
 #include "platform/controls/ListBox.h"
 
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,34 +11,10 @@ namespace {
 
 constexpr int kListId = 100;
 
-// A notification the dialog received: WM_COMMAND's code and id, and whether lParam was the list.
-struct Note {
-    WORD code;
-    WORD id;
-    bool fromList;
-    bool operator==(const Note&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Note& n)
-{
-    const char* name = n.code == LBN_SELCHANGE ? "LBN_SELCHANGE" : n.code == LBN_DBLCLK ? "LBN_DBLCLK" : "?";
-    return out << "{" << name << " id " << n.id << (n.fromList ? "" : " (not from the list)") << "}";
-}
-
-std::vector<Note> s_notes;
-
-LONG_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND && LOWORD(wParam) == kListId) {
-        s_notes.push_back({HIWORD(wParam), LOWORD(wParam),
-                           reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kListId)});
-        return TRUE;
-    }
-    return FALSE;
-}
-
-const Note kSelChange{LBN_SELCHANGE, kListId, true};
-const Note kDblClk{LBN_DBLCLK, kListId, true};
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::MessageRecorder;
+using testing_support::Recorder;
 
 class ListBoxTest : public HeadlessTest {
 protected:
@@ -46,7 +22,11 @@ protected:
     {
         HeadlessTest::SetUp();
         platform::controls::RegisterListBoxClass();
-        s_notes.clear();
+        // The dialog's notifications from the list.
+        Recorder().SetFilter([](HWND, UINT message, WPARAM wParam, LPARAM) {
+            return message == WM_COMMAND && LOWORD(wParam) == kListId ? MessageRecorder::Keep::All
+                                                                     : MessageRecorder::Keep::Nothing;
+        });
     }
 
     // A dialog with the dialog font and one list box 146 px wide inside its sunken edge,
@@ -62,7 +42,7 @@ protected:
         dialog.pointSize = 8;
         dialog.items = {{WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_HASSTRINGS | style,
                          0, 7, 7, 100, 60, kListId, "ListBox", ""}};
-        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, DialogProc, 0);
+        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, testing_support::RecordingDialogProc, 0);
         HWND list = GetDlgItem(m_dialog, kListId);
         RECT rect{};
         GetWindowRect(list, &rect);
@@ -73,7 +53,7 @@ protected:
         for (const std::string& item : items)
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         Settle();
-        s_notes.clear();
+        Recorder().Clear();
         return list;
     }
 
@@ -108,10 +88,16 @@ protected:
         Settle();
     }
 
+    Message Notification(WORD code) const
+    {
+        return testing_support::Notification(m_dialog, GetDlgItem(m_dialog, kListId), code);
+    }
+    static const std::vector<Message>& Heard() { return Recorder().Log(); }
+
     HWND m_dialog = nullptr;
 };
 
-TEST_F(ListBoxTest, ItemMessagesInSequence)
+TEST_F(ListBoxTest, ItemMessagesAnswerIndexesOrLbErrAndNotifyNobody)
 {
     HWND list = MakeList({}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
     struct Op {
@@ -175,7 +161,7 @@ TEST_F(ListBoxTest, ItemMessagesInSequence)
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(Sel(list), LB_ERR);
-    EXPECT_TRUE(s_notes.empty()) << "code changes notify nobody";
+    EXPECT_TRUE(Heard().empty()) << "code changes notify nobody";
 }
 
 TEST_F(ListBoxTest, SortedListAddsInPlaceIgnoringCase)
@@ -221,7 +207,7 @@ TEST_F(ListBoxTest, ClickSelectsAndNotifiesOnlyOnChange)
         EXPECT_EQ(GetFocus(), list) << s.what;
     }
     SendMessageA(list, LB_SETCURSEL, 3, 0); // from code: no notification
-    EXPECT_EQ(s_notes, (std::vector<Note>{kSelChange, kSelChange}));
+    ExpectSequence(Heard(), {Notification(LBN_SELCHANGE), Notification(LBN_SELCHANGE)});
 }
 
 TEST_F(ListBoxTest, DoubleClickNotifiesAfterTheSelection)
@@ -230,11 +216,11 @@ TEST_F(ListBoxTest, DoubleClickNotifiesAfterTheSelection)
         const char* what;
         DWORD style;
         int preselected;
-        std::vector<Note> expected;
+        std::vector<WORD> codes;
     };
     const Case cases[] = {
-        {"an unselected item", LBS_NOTIFY, -1, {kSelChange, kDblClk}},
-        {"the selected item", LBS_NOTIFY, 1, {kDblClk}},
+        {"an unselected item", LBS_NOTIFY, -1, {LBN_SELCHANGE, LBN_DBLCLK}},
+        {"the selected item", LBS_NOTIFY, 1, {LBN_DBLCLK}},
         {"without LBS_NOTIFY", 0, -1, {}},
     };
     for (const Case& c : cases) {
@@ -243,10 +229,13 @@ TEST_F(ListBoxTest, DoubleClickNotifiesAfterTheSelection)
         const int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
         DoubleClick(list, 30, height + height / 2);
         Settle();
-        EXPECT_EQ(s_notes, c.expected) << c.what;
+        std::vector<Message> expected;
+        for (WORD code : c.codes)
+            expected.push_back(Notification(code));
+        ExpectSequence(Heard(), expected, c.what);
         EXPECT_EQ(Sel(list), 1) << c.what;
         DestroyWindow(m_dialog);
-        s_notes.clear();
+        Recorder().Clear();
         RunFor(600); // the next dialog's first click is no double click
     }
 }
@@ -272,7 +261,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndKeepItInView)
         EXPECT_GT(Top(list) + 6, s.expectedSel) << "key " << s.key;
         changes += Sel(list) != before;
     }
-    EXPECT_EQ(s_notes, std::vector<Note>(std::size_t(changes), kSelChange));
+    ExpectSequence(Heard(), std::vector<Message>(std::size_t(changes), Notification(LBN_SELCHANGE)));
     EXPECT_EQ(SendMessageA(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
 }
 
@@ -303,7 +292,7 @@ TEST_F(ListBoxTest, TypingJumpsToMatchingItems)
         Settle();
         EXPECT_EQ(Sel(list), s.expectedSel) << "typed " << s.typed;
     }
-    EXPECT_EQ(s_notes.size(), 7u);
+    ExpectSequence(Heard(), std::vector<Message>(7, Notification(LBN_SELCHANGE)));
 }
 
 TEST_F(ListBoxTest, LongListScrollsByWheelScrollBarAndSelection)
@@ -366,7 +355,7 @@ TEST_F(ListBoxTest, LongListScrollsByWheelScrollBarAndSelection)
         SendMessageA(list, LB_DELETESTRING, 0, 0);
     EXPECT_FALSE(IsWindowVisible(bar));
     EXPECT_EQ(Top(list), 0);
-    EXPECT_TRUE(s_notes.empty()) << "scrolling changes no selection";
+    EXPECT_TRUE(Heard().empty()) << "scrolling changes no selection";
 }
 
 TEST_F(ListBoxTest, WithoutNoIntegralHeightShowsWholeItemsOnly)
@@ -385,7 +374,7 @@ TEST_F(ListBoxTest, WithoutNoIntegralHeightShowsWholeItemsOnly)
     EXPECT_EQ(bar.bottom, client.bottom); // the scroll bar follows
 }
 
-TEST_F(ListBoxTest, LooksAsClassicInItsStates)
+TEST_F(ListBoxTest, SelectionShowsHighlightedAndInTheFaceColourWhenDisabled)
 {
     HWND list = MakeList(Numbered(12));
     SendMessageA(list, LB_SETCURSEL, 1, 0);

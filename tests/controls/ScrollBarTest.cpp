@@ -1,45 +1,40 @@
 #include "platform/controls/ScrollBar.h"
 
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestWindow.h"
 
 #include <cstdio>
-#include <ostream>
 #include <vector>
 
 namespace {
 
-// What the parent heard: the message, the code and the position word, and whether the
-// scroll bar's handle came along; nTrackPos as SBM_GETSCROLLINFO told it at that moment.
-struct Heard {
-    UINT message;
-    WORD code;
-    WORD pos;
-    int trackPos;
-    bool operator==(const Heard&) const = default;
-};
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::MessageRecorder;
+using testing_support::Recorder;
 
-std::ostream& operator<<(std::ostream& out, const Heard& h)
-{
-    return out << "{" << (h.message == WM_VSCROLL ? "V" : "H") << " code " << h.code << " pos " << h.pos << " track "
-               << h.trackPos << "}";
-}
-
-std::vector<Heard> s_heard;
 HWND s_bar;
 bool s_answerPages = false;
 
-LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The parent answers its bar's scroll messages; while s_answerPages holds it moves the
+// position by a page for each SB_PAGEDOWN, as a program that scrolls would.
+std::optional<LRESULT> ParentHandler(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if ((message == WM_VSCROLL || message == WM_HSCROLL) && reinterpret_cast<HWND>(lParam) == s_bar) {
-        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, -1};
-        SendMessageA(s_bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
-        s_heard.push_back({message, LOWORD(wParam), HIWORD(wParam), info.nTrackPos});
-        if (s_answerPages && LOWORD(wParam) == SB_PAGEDOWN)
-            SendMessageA(s_bar, SBM_SETPOS, WPARAM(SendMessageA(s_bar, SBM_GETPOS, 0, 0) + 10), TRUE);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    if ((message != WM_VSCROLL && message != WM_HSCROLL) || reinterpret_cast<HWND>(lParam) != s_bar)
+        return std::nullopt;
+    if (s_answerPages && LOWORD(wParam) == SB_PAGEDOWN)
+        SendMessageA(s_bar, SBM_SETPOS, WPARAM(SendMessageA(s_bar, SBM_GETPOS, 0, 0) + 10), TRUE);
+    return 0;
 }
+
+// A scroll message as the parent hears it: the code, the position word, and nTrackPos as
+// SBM_GETSCROLLINFO tells it at that moment.
+struct Scroll {
+    WORD code;
+    WORD pos;
+    int trackPos;
+};
 
 constexpr COLORREF kFace = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
@@ -50,17 +45,18 @@ protected:
     {
         HeadlessTest::SetUp();
         platform::controls::RegisterScrollBarClass();
-        static bool s_registered = false;
-        if (!s_registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "ScrollBarParent";
-            s_registered = RegisterClassA(&wc) != 0;
-        }
-        m_parent = CreateWindowExA(0, "ScrollBarParent", "Scroll bars", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                                   nullptr, nullptr, nullptr, nullptr);
-        s_heard.clear();
+        m_parent = testing_support::CreateOwnerWindow({"ScrollBarParent", ParentHandler}, "Scroll bars", 0, 0, 300,
+                                                      200);
+        Recorder().SetFilter([](HWND, UINT message, WPARAM, LPARAM lParam) {
+            const bool scroll =
+                (message == WM_VSCROLL || message == WM_HSCROLL) && reinterpret_cast<HWND>(lParam) == s_bar;
+            return scroll ? MessageRecorder::Keep::All : MessageRecorder::Keep::Nothing;
+        });
+        Recorder().SetReadBack([](HWND, UINT, WPARAM, LPARAM) {
+            SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, -1};
+            SendMessageA(s_bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
+            return "track " + std::to_string(info.nTrackPos);
+        });
     }
 
     // A track of 101 px for the range 0..100 and a page of 10 makes a 10-px thumb with
@@ -75,6 +71,18 @@ protected:
         Settle();
         return s_bar;
     }
+
+    // What the parent should hear from the bar, in order.
+    std::vector<Message> Expected(const std::vector<Scroll>& heard, UINT message = WM_VSCROLL) const
+    {
+        std::vector<Message> out;
+        for (const Scroll& h : heard)
+            out.push_back(testing_support::Sent(m_parent, message, MAKEWPARAM(h.code, h.pos),
+                                                reinterpret_cast<LPARAM>(s_bar),
+                                                "track " + std::to_string(h.trackPos)));
+        return out;
+    }
+    static const std::vector<Message>& Log() { return Recorder().Log(); }
 
     static void Drag(HWND bar, int x, int y)
     {
@@ -130,7 +138,7 @@ TEST_F(ScrollBarTest, SetScrollInfoClampsThePosition)
     EXPECT_EQ(SendMessageA(bar, SBM_SETSCROLLINFO, FALSE, reinterpret_cast<LPARAM>(&posOnly)), 20);
     SendMessageA(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&min), reinterpret_cast<LPARAM>(&max));
     EXPECT_EQ(max, 100); // a position alone leaves the range
-    EXPECT_TRUE(s_heard.empty()); // code never notifies
+    EXPECT_TRUE(Log().empty()); // code never notifies
 }
 
 TEST_F(ScrollBarTest, ClicksNotifyTheParentAndLeaveThePositionToIt)
@@ -142,22 +150,22 @@ TEST_F(ScrollBarTest, ClicksNotifyTheParentAndLeaveThePositionToIt)
         int x, y;
         int max; // 5: the page of 10 covers the range and nothing scrolls
         bool disabled;
-        std::vector<Heard> expected;
+        std::vector<Scroll> heard;
     };
     const Case cases[] = {
-        {"up arrow", SBS_VERT, 8, 8, 100, false, {{WM_VSCROLL, SB_LINEUP, 0, 50}, {WM_VSCROLL, SB_ENDSCROLL, 0, 50}}},
+        {"up arrow", SBS_VERT, 8, 8, 100, false, {{SB_LINEUP, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"down arrow", SBS_VERT, 8, 125, 100, false,
-         {{WM_VSCROLL, SB_LINEDOWN, 0, 50}, {WM_VSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_LINEDOWN, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"track above the thumb", SBS_VERT, 8, 30, 100, false,
-         {{WM_VSCROLL, SB_PAGEUP, 0, 50}, {WM_VSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_PAGEUP, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"track below the thumb", SBS_VERT, 8, 100, 100, false,
-         {{WM_VSCROLL, SB_PAGEDOWN, 0, 50}, {WM_VSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_PAGEDOWN, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"thumb, without moving", SBS_VERT, 8, 70, 100, false,
-         {{WM_VSCROLL, SB_THUMBPOSITION, 50, 50}, {WM_VSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_THUMBPOSITION, 50, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"left arrow", SBS_HORZ, 8, 8, 100, false,
-         {{WM_HSCROLL, SB_LINELEFT, 0, 50}, {WM_HSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_LINELEFT, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"track right of the thumb", SBS_HORZ, 100, 8, 100, false,
-         {{WM_HSCROLL, SB_PAGERIGHT, 0, 50}, {WM_HSCROLL, SB_ENDSCROLL, 0, 50}}},
+         {{SB_PAGERIGHT, 0, 50}, {SB_ENDSCROLL, 0, 50}}},
         {"nothing to scroll", SBS_VERT, 8, 8, 5, false, {}},
         {"disabled", SBS_VERT, 8, 125, 100, true, {}},
     };
@@ -165,10 +173,10 @@ TEST_F(ScrollBarTest, ClicksNotifyTheParentAndLeaveThePositionToIt)
         HWND bar = MakeBar(c.style, 0, c.max);
         if (c.disabled)
             EnableWindow(bar, FALSE);
-        s_heard.clear();
+        Recorder().Clear();
         Click(bar, c.x, c.y);
         Settle();
-        EXPECT_EQ(s_heard, c.expected) << c.name;
+        ExpectSequence(Log(), Expected(c.heard, c.style & SBS_VERT ? WM_VSCROLL : WM_HSCROLL), c.name);
         EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), c.max == 5 ? 0 : 50) << c.name;
         DestroyWindow(bar);
     }
@@ -183,19 +191,19 @@ TEST_F(ScrollBarTest, HeldArrowAndPageRepeatUntilReleased)
     };
     for (const Case c : {Case{"down arrow", 125, SB_LINEDOWN}, Case{"track above the thumb", 30, SB_PAGEUP}}) {
         HWND bar = MakeBar(SBS_VERT);
-        s_heard.clear();
+        Recorder().Clear();
         Hover(bar, 8, c.y);
         Display().Press();
         RunFor(600);
         Display().Release();
         Settle();
-        const std::size_t repeats = s_heard.size() - 1;
+        const std::size_t repeats = Log().size() - 1;
         EXPECT_GE(repeats, 4u) << c.name; // the first at once, then repeats after a short delay
-        std::vector<Heard> expected(repeats, Heard{WM_VSCROLL, c.code, 0, 50});
-        expected.push_back({WM_VSCROLL, SB_ENDSCROLL, 0, 50});
-        EXPECT_EQ(s_heard, expected) << c.name;
+        std::vector<Scroll> heard(repeats, Scroll{c.code, 0, 50});
+        heard.push_back({SB_ENDSCROLL, 0, 50});
+        ExpectSequence(Log(), Expected(heard), c.name);
         RunFor(300);
-        EXPECT_EQ(s_heard.size(), repeats + 1) << c.name << ": no repeat after the release";
+        EXPECT_EQ(Log().size(), repeats + 1) << c.name << ": no repeat after the release";
         DestroyWindow(bar);
     }
 }
@@ -211,13 +219,12 @@ TEST_F(ScrollBarTest, PageRepeatStopsWhenTheThumbReachesTheCursor)
     Settle();
     s_answerPages = false;
     // The thumb (16 + pos .. 26 + pos) covers y = 100 from pos 80 on: three pages reach it.
-    const std::vector<Heard> expected = {
-        {WM_VSCROLL, SB_PAGEDOWN, 0, 50},
-        {WM_VSCROLL, SB_PAGEDOWN, 0, 60},
-        {WM_VSCROLL, SB_PAGEDOWN, 0, 70},
-        {WM_VSCROLL, SB_ENDSCROLL, 0, 80},
-    };
-    EXPECT_EQ(s_heard, expected);
+    ExpectSequence(Log(), Expected({
+                              {SB_PAGEDOWN, 0, 50},
+                              {SB_PAGEDOWN, 0, 60},
+                              {SB_PAGEDOWN, 0, 70},
+                              {SB_ENDSCROLL, 0, 80},
+                          }));
     EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), 80);
 }
 
@@ -236,19 +243,20 @@ TEST_F(ScrollBarTest, ThumbDragTracksAndEndsWithThumbPosition)
     Drag(bar, 8, 400); // far past the end: the last position
     Display().Release();
     Settle();
-    const std::vector<Heard> expected = {
-        {WM_VSCROLL, SB_THUMBTRACK, 55, 55},    {WM_VSCROLL, SB_THUMBTRACK, 65, 65},
-        {WM_VSCROLL, SB_THUMBTRACK, 91, 91},    {WM_VSCROLL, SB_THUMBPOSITION, 91, 91},
-        {WM_VSCROLL, SB_ENDSCROLL, 0, 50}, // the drag is over: no track position apart from the position
-    };
-    EXPECT_EQ(s_heard, expected);
+    ExpectSequence(Log(), Expected({
+                              {SB_THUMBTRACK, 55, 55},
+                              {SB_THUMBTRACK, 65, 65},
+                              {SB_THUMBTRACK, 91, 91},
+                              {SB_THUMBPOSITION, 91, 91},
+                              {SB_ENDSCROLL, 0, 50}, // the drag is over: no track position apart from the position
+                          }));
     // Nobody set the position: the thumb is back at 50, the white check shows again.
     EXPECT_EQ(SendMessageA(bar, SBM_GETPOS, 0, 0), 50);
     EXPECT_EQ(ScreenPixel(bar, 8, 86), kWhite);
     EXPECT_EQ(ScreenPixel(bar, 8, 70), kFace);
 }
 
-TEST_F(ScrollBarTest, LooksAsClassicInItsStates)
+TEST_F(ScrollBarTest, HeldArrowLooksPressedUntilReleasedAndAnIdleTrackHasNoThumb)
 {
     HWND scrolling = MakeBar(SBS_VERT);
     HWND flat = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_VERT, 40, 10, 16, 133, m_parent,

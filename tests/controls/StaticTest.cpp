@@ -1,13 +1,28 @@
-#include "tests/controls/HeardCommands.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <algorithm>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::MessageRecorder;
+using testing_support::Notification;
+using testing_support::Recorder;
+
 namespace {
+
+// What the parent dialog hears: its commands, and the clicks that reach it (wherever they are).
+void HearCommandsAndClicks()
+{
+    Recorder().SetFilter([](HWND, UINT message, WPARAM, LPARAM) {
+        return message == WM_COMMAND       ? MessageRecorder::Keep::All
+               : message == WM_LBUTTONDOWN ? MessageRecorder::Keep::WithoutParameters
+                                           : MessageRecorder::Keep::Nothing;
+    });
+}
 
 // The program's way of subclassing: a procedure that hands on what it does not handle.
 WNDPROC s_staticProc;
@@ -29,7 +44,7 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        s_heard.clear();
+        HearCommandsAndClicks();
         s_subclassSawClicks = 0;
     }
 
@@ -44,9 +59,9 @@ protected:
         dialog.fontName = "MS Sans Serif";
         dialog.pointSize = 8;
         dialog.items = {{style | WS_VISIBLE, 0, 10, 10, cx, cy, 100, WC_STATIC, text}};
-        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, RecordingDialogProc, 0);
+        m_dialog = CreateDialogIndirectParamA(nullptr, &dialog, nullptr, testing_support::RecordingDialogProc, 0);
         Settle();
-        s_heard.clear();
+        Recorder().Clear();
         return GetDlgItem(m_dialog, 100);
     }
 
@@ -118,12 +133,12 @@ TEST_F(StaticTest, ClicksNotifyOnlyWithSsNotify)
         else
             DoubleClick(label);
         Settle();
-        std::vector<Heard> expected;
+        std::vector<Message> expected;
         for (WORD code : c.codes)
-            expected.push_back({WM_COMMAND, 100, code, label});
+            expected.push_back(Notification(m_dialog, label, code));
         if (c.dialogClicked)
-            expected.push_back({WM_LBUTTONDOWN, 0, 0, nullptr});
-        EXPECT_EQ(s_heard, expected) << "expected: " << Describe(expected) << "\nheard:    " << Describe(s_heard);
+            expected.push_back(testing_support::Posted(m_dialog, WM_LBUTTONDOWN));
+        ExpectSequence(Recorder().Log(), expected);
         EXPECT_EQ(SendMessageA(label, WM_NCHITTEST, 0, 0), (c.style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT);
         if (c.subclass && (c.style & SS_NOTIFY)) {
             EXPECT_EQ(s_subclassSawClicks, 1) << "the press went through the subclass";
@@ -146,7 +161,7 @@ TEST_F(StaticTest, GrayRectIsAllShadow)
     EXPECT_EQ(ScreenPixel(rect, client.right, client.bottom - 1), kFace);
 }
 
-TEST_F(StaticTest, TextAlignmentWrappingAndGreying)
+TEST_F(StaticTest, TextIsAlignedWrappedAndGreyedAsItsStyleSays)
 {
     enum class Align { Left, Center, Right };
     struct Case {

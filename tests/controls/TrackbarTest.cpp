@@ -1,9 +1,10 @@
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestWindow.h"
 
 #include "platform/controls/Trackbar.h"
 
 #include <iostream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,35 +12,9 @@ using platform::controls::kTrackbarMargin;
 
 namespace {
 
-// A WM_HSCROLL as the parent saw it, with TBM_GETPOS asked from inside the handler.
-struct Scroll {
-    WORD code;
-    WORD pos; // the high word of wParam
-    int posInHandler;
-    bool operator==(const Scroll&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Scroll& s)
-{
-    static const char* const kNames[] = {"LINEUP",      "LINEDOWN",   "PAGEUP", "PAGEDOWN", "THUMBPOSITION",
-                                         "THUMBTRACK", "TOP",        "BOTTOM", "ENDTRACK"};
-    return out << "{TB_" << (s.code < 9 ? kNames[s.code] : "?") << " " << s.pos << " pos " << s.posInHandler << "}";
-}
-
-std::vector<Scroll> s_log;
-HWND s_expectedSender;
-
-LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_HSCROLL || message == WM_VSCROLL) {
-        HWND sender = reinterpret_cast<HWND>(lParam);
-        EXPECT_EQ(message, UINT(WM_HSCROLL));
-        EXPECT_EQ(sender, s_expectedSender);
-        s_log.push_back({LOWORD(wParam), HIWORD(wParam), int(SendMessageA(sender, TBM_GETPOS, 0, 0))});
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::Recorder;
 
 class TrackbarTest : public HeadlessTest {
 protected:
@@ -49,32 +24,29 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        static bool s_registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "TrackbarTestParent";
-            RegisterClassA(&wc);
-            return true;
-        }();
-        (void)s_registered;
-        m_parent = CreateWindowExA(0, "TrackbarTestParent", "Trackbar", WS_POPUP | WS_VISIBLE, 100, 100, 200, 80,
-                                   nullptr, nullptr, nullptr, nullptr);
+        // The parent hears scroll messages with TBM_GETPOS asked from inside its handler.
+        Recorder().Watch({WM_HSCROLL, WM_VSCROLL});
+        Recorder().SetReadBack([](HWND, UINT, WPARAM, LPARAM lParam) {
+            return "pos " + std::to_string(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
+        });
+        m_parent = testing_support::CreateOwnerWindow({"TrackbarTestParent"}, "Trackbar", 100, 100, 200, 80);
         m_trackbar = CreateWindowExA(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_TOP | TBS_NOTICKS,
                                      10, 10, kWidth, 26, m_parent, reinterpret_cast<HMENU>(20), nullptr, nullptr);
-        s_expectedSender = m_trackbar;
         Settle();
-        s_log.clear();
-    }
-    void TearDown() override
-    {
-        s_expectedSender = nullptr;
-        HeadlessTest::TearDown();
+        Recorder().Clear();
     }
 
     // The client x of the thumb's centre at a position of the range 0..100.
     static int XOf(int pos) { return kTrackbarMargin + pos; }
     LRESULT Pos() const { return SendMessageA(m_trackbar, TBM_GETPOS, 0, 0); }
+    // A WM_HSCROLL from the trackbar: the code, the high word of wParam, and the position
+    // the parent reads back inside its handler.
+    Message Scroll(WORD code, WORD pos, int posInHandler) const
+    {
+        return testing_support::Sent(m_parent, WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(m_trackbar),
+                                     "pos " + std::to_string(posInHandler));
+    }
+    static const std::vector<Message>& Log() { return Recorder().Log(); }
 
     HWND m_parent = nullptr;
     HWND m_trackbar = nullptr;
@@ -109,7 +81,7 @@ TEST_F(TrackbarTest, MessagesFromCodeClampAndNeverNotify)
         EXPECT_EQ(SendMessageA(m_trackbar, TBM_GETRANGEMAX, 0, 0), step.max);
     }
     Settle();
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(TrackbarTest, PageSizeFollowsTheRangeUntilSetAndLineSizeIsOne)
@@ -141,11 +113,9 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksEachChangeThenEnds)
     }
     Display().Release();
     Settle();
-    const std::vector<Scroll> expected = {
-        {TB_THUMBTRACK, 3, 3},     {TB_THUMBTRACK, 4, 4}, {TB_THUMBTRACK, 7, 7},
-        {TB_THUMBTRACK, 10, 10},   {TB_THUMBPOSITION, 10, 10}, {TB_ENDTRACK, 0, 10},
-    };
-    EXPECT_EQ(s_log, expected);
+    ExpectSequence(Log(), {Scroll(TB_THUMBTRACK, 3, 3), Scroll(TB_THUMBTRACK, 4, 4), Scroll(TB_THUMBTRACK, 7, 7),
+                           Scroll(TB_THUMBTRACK, 10, 10), Scroll(TB_THUMBPOSITION, 10, 10),
+                           Scroll(TB_ENDTRACK, 0, 10)});
     EXPECT_EQ(GetFocus(), m_trackbar); // a click takes the focus
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -156,27 +126,27 @@ TEST_F(TrackbarTest, HoldingOnTheChannelPagesTowardTheCursor)
         int from;
         int x;     // client x of the press
         DWORD ms;  // held this long
-        std::vector<Scroll> expected;
+        std::vector<Message> expected;
     };
     const std::vector<Case> cases = {
         // At once, at 400 ms, then every 100 ms.
-        {0, kWidth - 3, 650, {{TB_PAGEDOWN, 0, 20}, {TB_PAGEDOWN, 0, 40}, {TB_PAGEDOWN, 0, 60},
-                              {TB_PAGEDOWN, 0, 80}, {TB_ENDTRACK, 0, 80}}},
+        {0, kWidth - 3, 650, {Scroll(TB_PAGEDOWN, 0, 20), Scroll(TB_PAGEDOWN, 0, 40), Scroll(TB_PAGEDOWN, 0, 60),
+                              Scroll(TB_PAGEDOWN, 0, 80), Scroll(TB_ENDTRACK, 0, 80)}},
         // Paging stops once the thumb has reached the cursor.
-        {80, XOf(50), 1000, {{TB_PAGEUP, 0, 60}, {TB_PAGEUP, 0, 40}, {TB_ENDTRACK, 0, 40}}},
+        {80, XOf(50), 1000, {Scroll(TB_PAGEUP, 0, 60), Scroll(TB_PAGEUP, 0, 40), Scroll(TB_ENDTRACK, 0, 40)}},
         // At the end nothing moves, but the parent is told all the same.
-        {0, 1, 10, {{TB_PAGEUP, 0, 0}, {TB_ENDTRACK, 0, 0}}},
+        {0, 1, 10, {Scroll(TB_PAGEUP, 0, 0), Scroll(TB_ENDTRACK, 0, 0)}},
     };
     for (const Case& c : cases) {
         SendMessageA(m_trackbar, TBM_SETPOS, TRUE, c.from);
         Settle();
-        s_log.clear();
+        Recorder().Clear();
         Hover(m_trackbar, c.x, 14);
         Display().Press();
         RunFor(c.ms);
         Display().Release();
         Settle();
-        EXPECT_EQ(s_log, c.expected) << "from " << c.from << " at x " << c.x;
+        ExpectSequence(Log(), c.expected, "from " + std::to_string(c.from) + " at x " + std::to_string(c.x));
     }
 }
 
@@ -196,15 +166,15 @@ TEST_F(TrackbarTest, KeysMoveByLinePageAndToTheEnds)
         {VK_HOME, TB_TOP, 0},        {VK_PRIOR, TB_PAGEUP, 0},
     };
     for (const Case& c : cases) {
-        s_log.clear();
+        Recorder().Clear();
         Display().Key(c.key);
         Settle();
-        const std::vector<Scroll> expected = {{c.code, 0, c.pos}, {TB_ENDTRACK, 0, c.pos}};
-        EXPECT_EQ(s_log, expected) << "key " << c.key;
+        ExpectSequence(Log(), {Scroll(c.code, 0, c.pos), Scroll(TB_ENDTRACK, 0, c.pos)},
+                       "key " + std::to_string(c.key));
     }
 }
 
-TEST_F(TrackbarTest, ClassicLookInItsStates)
+TEST_F(TrackbarTest, FocusShowsADottedFrameAndADisabledThumbIsCheckered)
 {
     DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;

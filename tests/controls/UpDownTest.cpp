@@ -1,8 +1,9 @@
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestWindow.h"
 
 #include <cstdlib>
 #include <iostream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,24 +12,10 @@ namespace {
 constexpr int kEditId = 10;
 constexpr int kUpDownId = 11;
 
-// What the parent received: WM_COMMAND from the buddy (with the buddy's text at that moment)
-// and WM_VSCROLL/WM_HSCROLL from the up-down.
-struct Received {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::string text;
-    bool operator==(const Received&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Received& r)
-{
-    const char* name = r.message == WM_COMMAND ? "WM_COMMAND" : r.message == WM_VSCROLL ? "WM_VSCROLL" : "WM_HSCROLL";
-    return out << "{" << name << " " << LOWORD(r.wParam) << ":" << SHORT(HIWORD(r.wParam)) << " lParam " << std::hex
-               << r.lParam << std::dec << " \"" << r.text << "\"}";
-}
-
-std::vector<Received> s_log;
+using testing_support::ExpectSequence;
+using testing_support::Message;
+using testing_support::MessageRecorder;
+using testing_support::Recorder;
 
 int ClientHeight(HWND hwnd)
 {
@@ -44,17 +31,8 @@ std::string TextOf(HWND hwnd)
     return buffer;
 }
 
-LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND)
-        s_log.push_back({message, wParam, lParam, TextOf(reinterpret_cast<HWND>(lParam))});
-    if (message == WM_VSCROLL || message == WM_HSCROLL)
-        s_log.push_back({message, wParam, lParam, {}});
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // The least an edit does for an up-down: keep its text, and report each change at once.
-LRESULT TestEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> TestEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETTEXT) {
         DefWindowProcA(hwnd, message, wParam, lParam);
@@ -62,35 +40,10 @@ LRESULT TestEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                      reinterpret_cast<LPARAM>(hwnd));
         return TRUE;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
-void RegisterTestClasses()
-{
-    static bool s_done = false;
-    if (s_done)
-        return;
-    s_done = true;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ParentProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-    wc.lpszClassName = "UpDownTestParent";
-    RegisterClassA(&wc);
-    wc.lpfnWndProc = TestEditProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
-    wc.lpszClassName = "TestEdit";
-    RegisterClassA(&wc);
-}
-
-Received EnChange(HWND edit, const std::string& text)
-{
-    return {WM_COMMAND, MAKEWPARAM(kEditId, EN_CHANGE), reinterpret_cast<LPARAM>(edit), text};
-}
-
-Received Scroll(HWND upDown, WORD code, int pos, UINT message = WM_VSCROLL)
-{
-    return {message, MAKEWPARAM(code, WORD(pos)), reinterpret_cast<LPARAM>(upDown), {}};
-}
+void RegisterTestEdit() { testing_support::RegisterTestClass({"TestEdit", TestEdit, 0, COLOR_WINDOW}); }
 
 // Each test runs against the buddy class named by the parameter: our test edit, and the
 // real "Edit" once it is registered.
@@ -99,16 +52,24 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        RegisterTestClasses();
+        RegisterTestEdit();
         WNDCLASSA wc{};
         if (!GetClassInfoA(nullptr, GetParam(), &wc))
             GTEST_SKIP() << GetParam() << " is not registered";
-        m_parent = CreateWindowExA(0, "UpDownTestParent", "Up-down", WS_POPUP | WS_VISIBLE, 100, 100, 240, 120,
-                                   nullptr, nullptr, nullptr, nullptr);
+        // The parent hears WM_COMMAND from the buddy, with the buddy's text at that moment,
+        // and WM_VSCROLL/WM_HSCROLL from the up-down.
+        Recorder().SetFilter([this](HWND hwnd, UINT message, WPARAM, LPARAM) {
+            const bool heard = message == WM_COMMAND || message == WM_VSCROLL || message == WM_HSCROLL;
+            return hwnd == m_parent && heard ? MessageRecorder::Keep::All : MessageRecorder::Keep::Nothing;
+        });
+        Recorder().SetReadBack([](HWND, UINT message, WPARAM, LPARAM lParam) {
+            return message == WM_COMMAND ? TextOf(reinterpret_cast<HWND>(lParam)) : std::string();
+        });
+        m_parent = testing_support::CreateOwnerWindow({"UpDownTestParent"}, "Up-down", 100, 100, 240, 120);
         m_edit = CreateWindowExA(0, GetParam(), "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 21, m_parent,
                                  reinterpret_cast<HMENU>(kEditId), nullptr, nullptr);
         Settle();
-        s_log.clear();
+        Recorder().Clear();
     }
 
     HWND CreateUpDown(DWORD styles, int width = 16)
@@ -125,8 +86,18 @@ protected:
     void SetText(const std::string& text)
     {
         SetWindowTextA(m_edit, text.c_str());
-        s_log.clear();
+        Recorder().Clear();
     }
+    Message EnChange(HWND edit, const std::string& text) const
+    {
+        return testing_support::Sent(m_parent, WM_COMMAND, MAKEWPARAM(kEditId, EN_CHANGE),
+                                     reinterpret_cast<LPARAM>(edit), text);
+    }
+    Message Scroll(HWND upDown, WORD code, int pos, UINT message = WM_VSCROLL) const
+    {
+        return testing_support::Sent(m_parent, message, MAKEWPARAM(code, WORD(pos)), reinterpret_cast<LPARAM>(upDown));
+    }
+    static const std::vector<Message>& Log() { return Recorder().Log(); }
     // Presses on the upper (increment) or lower half, without releasing.
     static void PressArrow(HWND upDown, bool up)
     {
@@ -189,10 +160,10 @@ TEST_P(UpDownTest, SetPosClampsAndRewritesTheBuddyWithOneNestedEnChange)
         SetWindowLongA(upDown, GWL_STYLE, GetWindowLongA(upDown, GWL_STYLE) & ~LONG_PTR(UDS_NOTHOUSANDS));
         SetWindowLongA(upDown, GWL_STYLE, GetWindowLongA(upDown, GWL_STYLE) | LONG_PTR(c.extraStyle));
         SendMessageA(upDown, UDM_SETRANGE, 0, MAKELPARAM(WORD(c.upper), WORD(c.lower)));
-        s_log.clear();
+        Recorder().Clear();
         const LRESULT previous = SendMessageA(upDown, UDM_SETPOS, 0, MAKELPARAM(WORD(c.pos), 0));
-        const std::vector<Received> expected = {EnChange(m_edit, c.text)}; // received before SendMessage returned
-        EXPECT_EQ(s_log, expected) << "position " << c.pos;
+        // Received before SendMessage returned.
+        ExpectSequence(Log(), {EnChange(m_edit, c.text)}, "position " + std::to_string(c.pos));
         EXPECT_EQ(previous, c.previous) << "position " << c.pos;
         EXPECT_EQ(TextOf(m_edit), c.text);
     }
@@ -259,11 +230,11 @@ TEST_P(UpDownTest, ArrowClicksStepFromTheTypedValueAndStopAtTheEnd)
     struct Case {
         const char* text; // in the buddy before the click
         bool up;
-        std::vector<Received> expected;
+        std::vector<Message> expected;
     };
     // A step: the new text, the position to the parent, and the end of the press.
     auto step = [&](int pos) {
-        return std::vector<Received>{EnChange(m_edit, std::to_string(pos)), Scroll(upDown, SB_THUMBPOSITION, pos),
+        return std::vector<Message>{EnChange(m_edit, std::to_string(pos)), Scroll(upDown, SB_THUMBPOSITION, pos),
                                      Scroll(upDown, SB_ENDSCROLL, pos)};
     };
     const Case cases[] = {
@@ -279,7 +250,7 @@ TEST_P(UpDownTest, ArrowClicksStepFromTheTypedValueAndStopAtTheEnd)
         PressArrow(upDown, c.up);
         Display().Release();
         Settle();
-        EXPECT_EQ(s_log, c.expected) << "text \"" << c.text << "\", " << (c.up ? "up" : "down");
+        ExpectSequence(Log(), c.expected, "text \"" + std::string(c.text) + "\", " + (c.up ? "up" : "down"));
     }
 }
 
@@ -292,19 +263,19 @@ TEST_P(UpDownTest, HoldingAnArrowRepeatsAndShowsItPressed)
     const int middle = 8, bottom = ClientHeight(upDown) - 1;
     EXPECT_EQ(ScreenPixel(upDown, middle, 0), RGB(255, 255, 255)); // raised: highlight above, dark below
     EXPECT_EQ(ScreenPixel(upDown, middle, bottom), RGB(0, 0, 0));
-    s_log.clear();
+    Recorder().Clear();
     PressArrow(upDown, false);
     RunFor(675); // a step at once, then at 400 ms and every 50 ms: 450 ... 650
     EXPECT_EQ(ScreenPixel(upDown, middle, bottom), RGB(128, 128, 128)); // the lower half pressed: a shadow frame
     Display().Release();
     Settle();
-    std::vector<Received> expected;
+    std::vector<Message> expected;
     for (int pos = 9; pos >= 3; --pos) {
         expected.push_back(EnChange(m_edit, std::to_string(pos)));
         expected.push_back(Scroll(upDown, SB_THUMBPOSITION, pos));
     }
     expected.push_back(Scroll(upDown, SB_ENDSCROLL, 3));
-    EXPECT_EQ(s_log, expected);
+    ExpectSequence(Log(), expected);
     EXPECT_EQ(SendMessageA(upDown, UDM_GETPOS, 0, 0), 3);
     EXPECT_EQ(ScreenPixel(upDown, middle, bottom), RGB(0, 0, 0));
 }
@@ -324,21 +295,21 @@ TEST_P(UpDownTest, ArrowKeysInTheBuddyStepUntilTheUpDownIsGone)
     Display().Key(VK_UP);
     Display().Key(VK_DOWN);
     Settle();
-    const std::vector<Received> expected = {
+    const std::vector<Message> expected = {
         EnChange(m_edit, "21"), Scroll(upDown, SB_THUMBPOSITION, 21), Scroll(upDown, SB_ENDSCROLL, 21),
         EnChange(m_edit, "22"), Scroll(upDown, SB_THUMBPOSITION, 22), Scroll(upDown, SB_ENDSCROLL, 22),
         EnChange(m_edit, "21"), Scroll(upDown, SB_THUMBPOSITION, 21), Scroll(upDown, SB_ENDSCROLL, 21),
     };
-    EXPECT_EQ(s_log, expected);
+    ExpectSequence(Log(), expected);
     EXPECT_EQ(GetFocus(), m_edit); // the up-down takes no focus
 
     DestroyWindow(upDown);
     EXPECT_EQ(GetWindowLongA(m_edit, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(wc.lpfnWndProc));
-    s_log.clear();
+    Recorder().Clear();
     Display().Key(VK_UP);
     Settle();
     EXPECT_EQ(TextOf(m_edit), "21");
-    EXPECT_TRUE(s_log.empty());
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_P(UpDownTest, HorizontalStepsRightAndNotifiesWithHScroll)
@@ -346,12 +317,11 @@ TEST_P(UpDownTest, HorizontalStepsRightAndNotifiesWithHScroll)
     HWND upDown = CreateUpDown(UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_HORZ | UDS_WRAP, 30);
     SendMessageA(upDown, UDM_SETRANGE, 0, MAKELPARAM(3, 1));
     SendMessageA(upDown, UDM_SETPOS, 0, MAKELPARAM(3, 0));
-    s_log.clear();
+    Recorder().Clear();
     Click(upDown, 25, 5); // right half: up, wrapping past the upper end
     Settle();
-    const std::vector<Received> expected = {EnChange(m_edit, "1"), Scroll(upDown, SB_THUMBPOSITION, 1, WM_HSCROLL),
-                                            Scroll(upDown, SB_ENDSCROLL, 1, WM_HSCROLL)};
-    EXPECT_EQ(s_log, expected);
+    ExpectSequence(Log(), {EnChange(m_edit, "1"), Scroll(upDown, SB_THUMBPOSITION, 1, WM_HSCROLL),
+                           Scroll(upDown, SB_ENDSCROLL, 1, WM_HSCROLL)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Buddies, UpDownTest, ::testing::Values("TestEdit", WC_EDIT),
@@ -362,7 +332,6 @@ class UpDownLookTest : public HeadlessTest {};
 
 TEST_F(UpDownLookTest, DisabledArrowsAreGreyed)
 {
-    RegisterTestClasses();
     DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
     dialog.cx = 120;

@@ -5,6 +5,8 @@
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/LuminanceBar.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestWindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +51,7 @@ const KnownColor kKnownColors[] = {
     {RGB(255, 0, 128), {220, 240, 120}, true},
 };
 
-TEST(ColorModelTest, KnownColors)
+TEST(ColorModelTest, KnownColoursHaveTheClassicHlsValues)
 {
     for (const KnownColor& c : kKnownColors) {
         EXPECT_EQ(RgbToHls(c.rgb), c.hls) << Hex(c.rgb) << " gave " << Describe(RgbToHls(c.rgb));
@@ -99,7 +101,7 @@ TEST(ColorModelTest, AgreesWithFloatingPointWithinOneStep)
 
 // Colours there and back move by no more than the coarser steps of hue and luminance allow
 // (half a hue step shifts a ramping channel by up to 3, half a luminance step by 0.5).
-TEST(ColorModelTest, RoundTripFromRgb)
+TEST(ColorModelTest, RgbThereAndBackMovesByAtMostFour)
 {
     int worst = 0;
     for (int r = 0; r < 256; r += 3)
@@ -130,29 +132,16 @@ TEST(ColorModelTest, OutOfRangeInputIsClampedAndHueWraps)
 
 // ---- The dialog's own windows: what they tell their parent ------------------------------
 
-struct Command {
-    int id;
-    int code;
-    bool operator==(const Command&) const = default;
-};
-std::vector<Command> s_commands;
+using testing_support::Notification;
+using testing_support::Recorder;
+
 std::function<void(HWND, UINT, WPARAM)> s_onOwnerMessage;
 
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> OwnerHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
 {
-    if (message == WM_COMMAND)
-        s_commands.push_back({LOWORD(wParam), HIWORD(wParam)});
     if (s_onOwnerMessage)
         s_onOwnerMessage(hwnd, message, wParam);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-std::string Print(const std::vector<Command>& commands)
-{
-    std::string out;
-    for (const Command& c : commands)
-        out += "{" + std::to_string(c.id) + ", " + std::to_string(c.code) + "} ";
-    return out;
+    return std::nullopt;
 }
 
 class ColorWindowsTest : public HeadlessTest {
@@ -161,19 +150,9 @@ protected:
     {
         HeadlessTest::SetUp();
         RegisterColorDialogClasses();
-        static bool s_registered = false;
-        if (!s_registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = OwnerProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "ColorTestOwner";
-            RegisterClassA(&wc);
-            s_registered = true;
-        }
-        s_commands.clear();
+        Recorder().Watch({WM_COMMAND}); // what the dialog's windows tell their parent
         s_onOwnerMessage = nullptr;
-        m_owner = CreateWindowExA(0, "ColorTestOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                  nullptr, nullptr, nullptr);
+        m_owner = testing_support::CreateOwnerWindow({"ColorTestOwner", OwnerHandler}, "Owner", 0, 0, 400, 300);
         Settle();
     }
     void TearDown() override
@@ -186,10 +165,10 @@ protected:
         return CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE, x, y, w, h, m_owner,
                                reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
     }
-    void ExpectCommands(const std::vector<Command>& expected)
+    void ExpectCommands(const std::vector<testing_support::Message>& expected)
     {
-        EXPECT_EQ(s_commands, expected) << "got " << Print(s_commands) << "\nwanted " << Print(expected);
-        s_commands.clear();
+        testing_support::ExpectSequence(Recorder().Log(), expected);
+        Recorder().Clear();
     }
     HWND m_owner = nullptr;
 };
@@ -218,7 +197,8 @@ TEST_F(ColorWindowsTest, UserActsNotifyCodeDoesNot)
     Settle();
     EXPECT_EQ(SendMessageA(swatches, kSwatchGetSel, 0, 0), 8);
     EXPECT_EQ(SendMessageA(swatches, kSwatchGetColor, 3, 0), LRESULT(RGB(4, 4, 4)));
-    ExpectCommands({{7, kSwatchSelected}, {7, kSwatchSelected}, {7, kSwatchSelected}});
+    ExpectCommands({Notification(m_owner, swatches, kSwatchSelected), Notification(m_owner, swatches, kSwatchSelected),
+                    Notification(m_owner, swatches, kSwatchSelected)});
 
     const POINT start = ScreenPoint(field, 0, 0), end = ScreenPoint(field, 240, 120);
     Display().MoveMouse(start.x, start.y);
@@ -229,14 +209,14 @@ TEST_F(ColorWindowsTest, UserActsNotifyCodeDoesNot)
     Display().MoveMouse(start.x, start.y); // the button is up: nothing
     Settle();
     EXPECT_EQ(DWORD(SendMessageA(field, kFieldGetHueSat, 0, 0)), DWORD(MAKELONG(239, 0)));
-    ExpectCommands({{8, kFieldChanged}, {8, kFieldChanged}});
+    ExpectCommands({Notification(m_owner, field, kFieldChanged), Notification(m_owner, field, kFieldChanged)});
 
     Click(bar, 5, 0);
     Settle();
     EXPECT_EQ(SendMessageA(bar, kLumGetLum, 0, 0), 240);
     Click(bar, 5, 0); // the same luminance again: no news
     Settle();
-    ExpectCommands({{9, kLumChanged}});
+    ExpectCommands({Notification(m_owner, bar, kLumChanged)});
 }
 
 // ---- ChooseColorA end to end ------------------------------------------------------------
@@ -340,7 +320,7 @@ protected:
     std::string m_missing;
 };
 
-TEST_F(ColorDialogTest, PickABasicColorAndOk)
+TEST_F(ColorDialogTest, ABasicColourClickedAndOkIsTheResult)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -509,7 +489,7 @@ TEST_F(ColorDialogTest, AddToCustomColorsWritesTheCallersArray)
 }
 
 // The start colour: rgbResult with CC_RGBINIT (its swatch selected), black without.
-TEST_F(ColorDialogTest, StartColor)
+TEST_F(ColorDialogTest, RgbInitSelectsTheStartColourAndWithoutItBlack)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -589,7 +569,7 @@ TEST_F(ColorDialogTest, ModalWindowInFrontOfItsRunningOwner)
 }
 
 // Tab walks the enabled controls in order; arrows move among the swatches; Enter is OK.
-TEST_F(ColorDialogTest, Keyboard)
+TEST_F(ColorDialogTest, TabWalksTheEnabledControlsArrowsMoveAmongSwatchesEnterIsOk)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;
@@ -656,7 +636,7 @@ TEST_F(ColorDialogTest, DefineCustomColorsOpensTheRightPart)
     }
 }
 
-TEST_F(ColorDialogTest, RequestChecks)
+TEST_F(ColorDialogTest, BadSizesAndMissingCustomColoursFailWithTheirError)
 {
     if (Missing())
         GTEST_SKIP() << "control classes missing: " << m_missing;

@@ -1,5 +1,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/TestWindow.h"
 
 #include <filesystem>
 #include <functional>
@@ -9,11 +10,6 @@
 using namespace platform::dialogs;
 
 namespace {
-
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
 
 std::string Text(HWND hwnd)
 {
@@ -48,17 +44,7 @@ protected:
             if (!GetClassInfoA(nullptr, name, &wc))
                 GTEST_SKIP() << "the control class \"" << name << "\" is not registered (yet)";
         }
-        static bool s_registered = false;
-        if (!s_registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = OwnerProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "BoxOwner";
-            RegisterClassA(&wc);
-            s_registered = true;
-        }
-        m_owner = CreateWindowExA(0, "BoxOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+        m_owner = testing_support::CreateOwnerWindow({"BoxOwner"}, "Owner", 0, 0, 300, 200);
         Settle();
     }
 

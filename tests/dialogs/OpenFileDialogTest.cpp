@@ -2,6 +2,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/OpenFileDialog.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <dirent.h>
@@ -286,7 +287,7 @@ TEST(FolderListingTest, ResolvesWhatIsTyped)
     EXPECT_EQ(ResolveTyped(root, "~", "").m_path, root / "~"); // no home: an ordinary name
 }
 
-TEST(FolderListingTest, OffsetsOfNameAndExtension)
+TEST(FolderListingTest, GivesTheOffsetsOfNameAndExtension)
 {
     struct Case {
         const char* path;
@@ -311,11 +312,11 @@ namespace {
 constexpr const char* kFilter = "Windows Bitmap (*.bmp)\0*.bmp;*.dib\0All Files (*.*)\0*.*\0";
 int s_ownerTicks = 0;
 
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> OwnerHandler(HWND, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_TIMER)
         ++s_ownerTicks;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 HWND FromId(platform::display::WindowId id) { return reinterpret_cast<HWND>(std::uintptr_t(id)); }
@@ -353,17 +354,7 @@ protected:
         }
         m_restore.emplace();
         m_root = MakeTree();
-        static bool s_registered = false;
-        if (!s_registered) {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = OwnerProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-            wc.lpszClassName = "DialogOwner";
-            RegisterClassA(&wc);
-            s_registered = true;
-        }
-        m_owner = CreateWindowExA(0, "DialogOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+        m_owner = testing_support::CreateOwnerWindow({"DialogOwner", OwnerHandler}, "Owner", 0, 0, 300, 200);
         Settle();
         ResetRequest();
     }
@@ -548,7 +539,7 @@ TEST_F(OpenFileDialogTest, NavigatesByDoubleClickAndByTyping)
     setenv("HOME", oldHome.c_str(), 1);
 }
 
-TEST_F(OpenFileDialogTest, ChoosesAFile)
+TEST_F(OpenFileDialogTest, EveryWayOfChoosingAFileReturnsItsFullPath)
 {
     const char* savedHome = std::getenv("HOME");
     const std::string oldHome = savedHome ? savedHome : "";
@@ -729,7 +720,7 @@ TEST_F(OpenFileDialogTest, ABufferTooSmallGetsTheSizeItNeeds)
     EXPECT_EQ(fs::current_path(), before);
 }
 
-TEST_F(OpenFileDialogTest, RecordSizesAndBadRequests)
+TEST_F(OpenFileDialogTest, BothRecordSizesOpenAndBadRequestsFailWithTheirError)
 {
     struct Case {
         DWORD size;
@@ -768,7 +759,7 @@ TEST_F(OpenFileDialogTest, RecordSizesAndBadRequests)
     EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
 }
 
-TEST_F(OpenFileDialogTest, ModalOverARunningOwner)
+TEST_F(OpenFileDialogTest, DisablesItsOwnerWhoseTimersRunOnUntilItCloses)
 {
     SetTimer(m_owner, 1, 0, nullptr);
     HWND parent = nullptr;
@@ -897,7 +888,7 @@ TEST_F(OpenFileDialogTest, AnUnreadableFolderShowsOnlyItsParent)
     chmod(locked.c_str(), 0755);
 }
 
-TEST_F(OpenFileDialogTest, Screenshot)
+TEST_F(OpenFileDialogTest, ClickedItemShowsInTheHighlightColour)
 {
     std::string png;
     RECT selected{};

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,13 +61,6 @@ bool HaveTool(const char* name)
         if (Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)          \
             GTEST_SKIP() << "a window manager is running; this test needs a bare X server such as Xvfb"; \
     } while (0)
-
-double ProcessCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 long MsSince(std::chrono::steady_clock::time_point start)
 {
@@ -350,24 +342,6 @@ TEST_F(SdlBackendTest, PresentShowsTheChangedRectangleOnScreen)
         }
     EXPECT_EQ(wrongInside, 0);
     EXPECT_EQ(wrongOutside, 0);
-}
-
-TEST_F(SdlBackendTest, PresentOfAFullFrameCostsWellUnderAMillisecond)
-{
-    constexpr int kWidth = 640;
-    constexpr int kHeight = 480;
-    constexpr int kFrames = 60;
-    const WindowId id = NewWindow(0, 300, kWidth, kHeight);
-    m_backend->ShowWindow(id, true);
-    std::vector<std::uint32_t> pixels(kWidth * kHeight);
-    m_backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight}); // first: allocates
-    const double before = ProcessCpuMs(); // all threads: a GPU-less GL path burns its CPU in helpers
-    for (int frame = 0; frame < kFrames; ++frame) {
-        pixels[static_cast<std::size_t>(frame)] = 0xFFFFFF;
-        m_backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight});
-    }
-    const double perFrame = (ProcessCpuMs() - before) / kFrames;
-    EXPECT_LT(perFrame, 1.0) << "ms of CPU per 640x480 frame";
 }
 
 TEST_F(SdlBackendTest, SetBoundsMovesAndResizesTheClientArea)
@@ -681,21 +655,19 @@ TEST_F(SdlBackendTest, RealInputArrivesFromTheXServer)
     EXPECT_EQ(keys, expected);
 }
 
-TEST_F(SdlBackendTest, WaitReturnsAtTheDeadlineWithoutSpinning)
+// What these waits cost in CPU is measured in bench/DisplayBench.cpp.
+TEST_F(SdlBackendTest, WaitReturnsAtTheDeadlineAndAtOnceWhenItHasPassed)
 {
     NewWindow(30, 40, 64, 48); // hidden: it sends nothing
     Drain();
-    const double cpuBefore = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     const DWORD deadline = GetTickCount() + 500;
     std::vector<Event> events;
     m_backend->Wait(deadline, events);
     const long waited = MsSince(start);
-    const double cpu = ProcessCpuMs() - cpuBefore;
     EXPECT_TRUE(events.empty());
     EXPECT_GE(waited, 485);
     EXPECT_LE(waited, 515);
-    EXPECT_LT(cpu, 50.0) << "the wait must sleep, not poll";
     EXPECT_GE(static_cast<std::int32_t>(GetTickCount() - deadline), 0) << "returned before the deadline";
 
     // A deadline already passed returns at once.
@@ -707,7 +679,6 @@ TEST_F(SdlBackendTest, WaitReturnsAtTheDeadlineWithoutSpinning)
 TEST_F(SdlBackendTest, WaitKeepsAHundredWakeUpsASecond)
 {
     Drain();
-    const double cpuBefore = ProcessCpuMs();
     DWORD deadline = GetTickCount();
     long worst = 0;
     long total = 0;
@@ -723,7 +694,6 @@ TEST_F(SdlBackendTest, WaitKeepsAHundredWakeUpsASecond)
     }
     EXPECT_LE(total, 2L * kTicks) << "ms late in all, over " << kTicks << " wake-ups";
     EXPECT_LE(worst, 15);
-    EXPECT_LT(ProcessCpuMs() - cpuBefore, 50.0);
 }
 
 TEST_F(SdlBackendTest, WaitComparesTicksAcrossTheWrap)
@@ -760,19 +730,16 @@ TEST_F(SdlBackendTest, WaitWithoutDeadlineWakesForAnEventFromAnotherThread)
         SDL_Event event = KeyEvent(SDL_KEYDOWN, sdl, SDLK_q, SDL_SCANCODE_Q);
         SDL_PushEvent(&event);
     });
-    const double cpuBefore = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     std::vector<Event> events;
     m_backend->Wait(std::nullopt, events);
     const long waited = MsSince(start);
-    const double cpu = ProcessCpuMs() - cpuBefore;
     pusher.join();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].m_kind, EventKind::KeyDown);
     EXPECT_EQ(events[0].m_key, 'Q');
     EXPECT_GE(waited, 140);
     EXPECT_LE(waited, 400);
-    EXPECT_LT(cpu, 30.0);
 }
 
 TEST_F(SdlBackendTest, ClipboardTextRoundTrips)

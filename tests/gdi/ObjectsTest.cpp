@@ -4,7 +4,7 @@
 
 using ObjectsTest = GdiTest;
 
-TEST_F(ObjectsTest, FreshMemoryContextDefaults)
+TEST_F(ObjectsTest, FreshMemoryContextHoldsAOneByOneMonochromeBitmap)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
@@ -158,7 +158,7 @@ TEST_F(ObjectsTest, PixelAccessOutsideTheBitmapFails)
     ReleaseDC(nullptr, screen);
 }
 
-TEST(Rectangles, IntersectAndContain)
+TEST(Rectangles, IntersectionAndPointTestsExcludeTheRightAndBottomEdges)
 {
     const RECT a{0, 0, 10, 10}, b{5, 5, 20, 20}, far{30, 30, 40, 40};
     RECT r{1, 1, 1, 1};

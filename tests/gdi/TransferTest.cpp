@@ -113,7 +113,7 @@ TEST_F(TransferTest, EveryTransferClipsToBothBitmaps)
     }
 }
 
-TEST_F(TransferTest, OverlappingCopyWithinOneBitmap)
+TEST_F(TransferTest, OverlappingCopyWithinOneBitmapReadsTheSourceFirst)
 {
     MemoryCanvas canvas(5, 1);
     for (int x = 0; x < 5; ++x)
@@ -155,7 +155,7 @@ TEST_F(TransferTest, StretchEnlargesAndShrinksByTheStretchMode)
     EXPECT_EQ(GetPixel(two.Dc(), 1, 0), 0x00F0F0F0u);
 }
 
-TEST_F(TransferTest, KeyedOverlayByThreeTransfers)
+TEST_F(TransferTest, ThreeTransfersThroughAMaskShowTheSourceWhereTheMaskIsWhite)
 {
     // (D xor S) and not M, xor S: S where the mask is white, D where it is black.
     MemoryCanvas dst(2, 1), src(2, 1), mask(2, 1, true);

@@ -37,7 +37,7 @@ TEST(LastError, IsKeptPerThread)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_OPERATION);
 }
 
-TEST(CurrentDirectory, BufferSizeContract)
+TEST(CurrentDirectory, TooSmallABufferGetsTheSizeNeeded)
 {
     char expected[4096];
     ASSERT_NE(getcwd(expected, sizeof expected), nullptr);
@@ -56,7 +56,7 @@ TEST(CurrentDirectory, BufferSizeContract)
     EXPECT_STREQ(buffer, expected);
 }
 
-TEST(CrtRand, IsTheClassicGenerator)
+TEST(CrtRand, DrawsTheClassicRuntimesSequence)
 {
     // The first draws after srand(1) of the classic C runtime.
     crt::srand(1);

@@ -1,6 +1,8 @@
 #include "tests/support/HeadlessTest.h"
 
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindow.h"
 
 #include <filesystem>
 
@@ -27,6 +29,7 @@ void HeadlessTest::SetUp()
     GetSysColorBrush(COLOR_BTNFACE);
     m_liveAtStart = platform::gdi::LiveObjectCount();
     m_steps.clear();
+    testing_support::Recorder().Reset();
     Display().SetIdleHook([this](std::optional<DWORD> deadline) { return RunStep(deadline); });
 }
 
@@ -58,6 +61,9 @@ bool HeadlessTest::RunStep(std::optional<DWORD> deadline)
 void HeadlessTest::TearDown()
 {
     Display().SetIdleHook({});
+    // Handlers and filters may hold the test's locals, which are gone by now.
+    testing_support::ForgetTestHandlers();
+    testing_support::Recorder().Reset();
     Display().MoveMouse(1919, 1079); // off every window
     for (int pass = 0; pass < 8; ++pass) {
         bool any = false;
@@ -109,10 +115,8 @@ void HeadlessTest::RunFor(DWORD ms)
     s_done = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR, DWORD) { s_done = true; });
     MSG msg;
-    while (!s_done && GetMessageA(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (!s_done && GetMessageA(&msg, nullptr, 0, 0))
+        Dispatch(msg);
     KillTimer(nullptr, timer);
 }
 
@@ -122,9 +126,17 @@ void HeadlessTest::Settle()
     for (int i = 0; i < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         if (msg.message == WM_TIMER)
             continue; // a due timer is not "something left to do"
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        Dispatch(msg);
     }
+}
+
+void HeadlessTest::Dispatch(MSG msg, HWND dialog)
+{
+    const testing_support::QueuedMessage queued(msg);
+    if (dialog && IsDialogMessageA(dialog, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
 }
 
 std::string HeadlessTest::SaveScreenshot(HWND topLevel, const std::string& name)

@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for tests through the headless display: one virtual screen for the whole
 // program, helpers to click, type and run the message loop, and a check that every test
-// leaves no window and no GDI object behind.
+// leaves no window and no GDI object behind. Each test starts with an empty message
+// recorder and leaves no test class's handler behind.
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gdi/GdiObjects.h"
@@ -31,6 +32,9 @@ protected:
     static void RunFor(DWORD ms);
     // Runs the message loop until nothing is left to do but wait for a timer.
     static void Settle();
+    // Hands out a message taken from the queue, marked as posted for the recorder; through
+    // the dialog's keyboard first when a dialog is given.
+    static void Dispatch(MSG msg, HWND dialog = nullptr);
 
     // Steps run one at a time whenever the program would wait (also inside modal loops).
     void Script(std::function<void()> step) { m_steps.push_back({std::move(step), 0}); }

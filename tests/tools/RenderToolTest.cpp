@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -57,6 +58,26 @@ ToolRun RunCapturing(const std::string& arguments, const std::string& dir, const
     return {code == 137 ? -1 : code, ReadText(dir + "/errors.txt")};
 }
 
+// The frames of a stream of binary PPMs of one size, as 0x00RRGGBB words; empty when a
+// header is not the one expected or the stream does not end on a frame.
+std::vector<std::vector<std::uint32_t>> PpmFrames(const std::vector<std::uint8_t>& bytes, int width, int height)
+{
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    std::vector<std::vector<std::uint32_t>> frames;
+    const std::size_t frameBytes = header.size() + pixels * 3;
+    for (std::size_t at = 0; at < bytes.size(); at += frameBytes) {
+        if (bytes.size() - at < frameBytes ||
+            !std::equal(header.begin(), header.end(), bytes.begin() + std::ptrdiff_t(at)))
+            return {};
+        const std::uint8_t* rgb = bytes.data() + at + header.size();
+        std::vector<std::uint32_t>& frame = frames.emplace_back(pixels);
+        for (std::size_t i = 0; i < pixels; ++i)
+            frame[i] = std::uint32_t(rgb[i * 3]) << 16 | std::uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    }
+    return frames;
+}
+
 const std::string kSample = std::string(PYRELUX_SAMPLES) + "/pyrelux.bmp";
 const std::string kMask = std::string(PYRELUX_SAMPLES) + "/pyrelux-mask.bmp";
 
@@ -85,7 +106,7 @@ TEST(RenderOptions, DefaultsAreTheDialogsStartValues)
     EXPECT_EQ(odd.Split(), 15); // half, truncated
 }
 
-TEST(RenderOptions, ValuesAndRefusals)
+TEST(RenderOptions, ParsesValuesAndRefusesBadOnesWithAReason)
 {
     RenderOptions options;
     std::string error;
@@ -126,7 +147,7 @@ TEST(RenderOptions, ValuesAndRefusals)
     }
 }
 
-TEST(RenderTool, SameSeedSameBytesAndClearFailures)
+TEST(RenderTool, SameSeedGivesTheSameFramesAndEachFailureItsExitCode)
 {
     const std::string dir = testing_support::TempDir();
     const std::string common = kSample + " --mask " + kMask + " --frames 12 --every 3 --mode blend --out - > ";
@@ -138,8 +159,13 @@ TEST(RenderTool, SameSeedSameBytesAndClearFailures)
     const auto c = testing_support::ReadBytes(dir + "/c.ppm");
     const std::size_t frameBytes = std::string("P6\n480 200\n255\n").size() + 480 * 200 * 3;
     EXPECT_EQ(a.size(), 4 * frameBytes); // frames 3, 6, 9 and 12
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
+    const auto framesA = PpmFrames(a, 480, 200), framesB = PpmFrames(b, 480, 200);
+    ASSERT_EQ(framesA.size(), 4u);
+    ASSERT_EQ(framesB.size(), framesA.size());
+    for (std::size_t i = 0; i < framesA.size(); ++i)
+        testing_support::ExpectSameImage(framesB[i], framesA[i], 480, 200,
+                                         "seed-99-frame-" + std::to_string(3 * (i + 1)));
+    EXPECT_TRUE(a != c) << "another seed gives other frames";
 
     ASSERT_EQ(RunTool("--seed 5 " + kSample + " --frames 4 --every 2 --out " + dir + "/frames/ 2>/dev/null"), 0);
     int width = 0, height = 0;

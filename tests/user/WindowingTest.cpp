@@ -1,73 +1,54 @@
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestWindow.h"
 
 #include <string>
 #include <vector>
 
+using testing_support::ExpectSequence;
+using testing_support::Handler;
+using testing_support::MessageRecorder;
+using testing_support::Posted;
+using testing_support::Recorder;
+using testing_support::Sent;
+using testing_support::TestClass;
+
 namespace {
 
-// A window class that records what it receives, as {message, wParam} pairs.
-struct Recorded {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-};
-std::vector<Recorded> s_log;
-std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> s_react;
-
-LRESULT CALLBACK_Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT || message == WM_TIMER || message == WM_ERASEBKGND || message == WM_USER ||
-        message == WM_USER + 1 || message == WM_USER + 2 || message == WM_LBUTTONDOWN || message == WM_KEYDOWN)
-        s_log.push_back({hwnd, message, wParam});
-    if (s_react) {
-        const LRESULT result = s_react(hwnd, message, wParam, lParam);
-        if (result != -12345)
-            return result;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void RegisterRecorder()
-{
-    static bool s_done = false;
-    if (s_done)
-        return;
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = CALLBACK_Recorder;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
-    wc.lpszClassName = "Recorder";
-    RegisterClassA(&wc);
-    s_done = true;
-}
-
+// Top-level windows and children of the "Recorder" class: they record their paint, timer,
+// input and WM_USER messages, and react as the test says.
 class WindowingTest : public HeadlessTest {
 protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        RegisterRecorder();
-        s_log.clear();
-        s_react = nullptr;
+        m_react = nullptr;
+        testing_support::RegisterTestClass(RecorderClass());
+        Recorder().SetFilter([](HWND, UINT message, WPARAM, LPARAM) {
+            if (message == WM_ERASEBKGND)
+                return MessageRecorder::Keep::WithoutParameters; // wParam is the paint's own DC
+            const bool watched = message == WM_PAINT || message == WM_TIMER || message == WM_USER ||
+                                 message == WM_USER + 1 || message == WM_USER + 2 || message == WM_LBUTTONDOWN ||
+                                 message == WM_KEYDOWN;
+            return watched ? MessageRecorder::Keep::All : MessageRecorder::Keep::Nothing;
+        });
     }
-    void TearDown() override
+    TestClass RecorderClass()
     {
-        s_react = nullptr;
-        HeadlessTest::TearDown();
+        return {"Recorder",
+                [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                    return m_react ? m_react(hwnd, message, wParam, lParam) : std::nullopt;
+                },
+                CS_DBLCLKS};
     }
     HWND TopLevel(int width = 200, int height = 120, HWND owner = nullptr)
     {
-        return CreateWindowExA(0, "Recorder", "Test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, owner, nullptr,
-                               nullptr, nullptr);
+        return testing_support::CreateOwnerWindow(RecorderClass(), "Test", 0, 0, width, height, owner);
     }
-    std::vector<UINT> Messages(HWND hwnd) const
-    {
-        std::vector<UINT> out;
-        for (const Recorded& r : s_log)
-            if (r.hwnd == hwnd)
-                out.push_back(r.message);
-        return out;
-    }
+    static std::vector<UINT> Messages(HWND hwnd) { return Recorder().MessagesOf(hwnd); }
+
+    // Answers a message, or leaves it to the default procedure.
+    Handler m_react;
 };
 
 } // namespace
@@ -76,16 +57,15 @@ TEST_F(WindowingTest, PostedAndInputBeforePaintBeforeTimer)
 {
     HWND window = TopLevel();
     Settle();
-    s_log.clear();
+    Recorder().Clear();
     SetTimer(window, 7, 0, nullptr);
     InvalidateRect(window, nullptr, FALSE);
     PostMessageA(window, WM_USER, 0, 0);
     RunFor(10);
-    const std::vector<UINT> expected = {WM_USER, WM_PAINT, WM_TIMER};
-    std::vector<UINT> seen = Messages(window);
+    auto seen = Recorder().Of(window);
     ASSERT_GE(seen.size(), 3u);
     seen.resize(3);
-    EXPECT_EQ(seen, expected);
+    ExpectSequence(seen, {Posted(window, WM_USER), Posted(window, WM_PAINT), Posted(window, WM_TIMER, 7)});
 }
 
 TEST_F(WindowingTest, ZeroTimerStarvesNeitherPaintNorInput)
@@ -93,7 +73,7 @@ TEST_F(WindowingTest, ZeroTimerStarvesNeitherPaintNorInput)
     HWND window = TopLevel();
     Settle();
     int ticks = 0, paints = 0, clicks = 0;
-    s_react = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    m_react = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_TIMER) {
             ++ticks;
             InvalidateRect(window, nullptr, FALSE);
@@ -104,7 +84,7 @@ TEST_F(WindowingTest, ZeroTimerStarvesNeitherPaintNorInput)
             ++paints;
         if (message == WM_LBUTTONDOWN)
             ++clicks;
-        return -12345;
+        return std::nullopt;
     };
     SetTimer(window, 1, 0, nullptr);
     RunFor(200); // the shortest interval is 10 ms: about 20 ticks
@@ -158,10 +138,10 @@ TEST_F(WindowingTest, OwnersTimerFiresInsideAModalDialog)
     HWND owner = TopLevel();
     Settle();
     int ownerTicks = 0;
-    s_react = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+    m_react = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (hwnd == owner && message == WM_TIMER)
             ++ownerTicks;
-        return -12345;
+        return std::nullopt;
     };
     SetTimer(owner, 1, 0, nullptr);
     DialogTemplate dialog;
@@ -184,16 +164,15 @@ TEST_F(WindowingTest, OwnersTimerFiresInsideAModalDialog)
 TEST_F(WindowingTest, SendMessageIsSynchronousAndReentrant)
 {
     HWND window = TopLevel();
-    s_react = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    m_react = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_USER && wParam == 0)
             return SendMessageA(hwnd, WM_USER + 1, 5, 0) + 1;
         if (message == WM_USER + 1)
             return LRESULT(wParam) * 10;
-        return -12345;
+        return std::nullopt;
     };
     EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 51);
-    const std::vector<UINT> expected = {WM_USER, WM_USER + 1};
-    EXPECT_EQ(Messages(window), expected);
+    ExpectSequence(Recorder().Of(window), {Sent(window, WM_USER), Sent(window, WM_USER + 1, 5)});
     EXPECT_EQ(SendMessageA(reinterpret_cast<HWND>(std::uintptr_t(0xDEAD)), WM_USER, 0, 0), 0);
 }
 
@@ -210,12 +189,12 @@ LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-TEST_F(WindowingTest, SubclassingThroughTheDataWords)
+TEST_F(WindowingTest, SubclassProcedureTakesOverAndHandsTheRestToTheOldOne)
 {
     HWND window = TopLevel();
     EXPECT_EQ(SetWindowLongA(window, GWL_USERDATA, 1234), 0);
     s_oldProc = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
-    EXPECT_EQ(s_oldProc, CALLBACK_Recorder);
+    EXPECT_EQ(s_oldProc, testing_support::TestWindowProc);
     EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(SubclassProc));
     EXPECT_EQ(SendMessageA(window, WM_USER + 2, 0, 0), 77);
     EXPECT_EQ(s_subclassSeen, 1234);
@@ -227,7 +206,7 @@ TEST_F(WindowingTest, SubclassingThroughTheDataWords)
     EXPECT_EQ(reinterpret_cast<int*>(GetWindowLongA(window, GWL_USERDATA)), &s_object);
 }
 
-TEST_F(WindowingTest, GeometryParentsAndForeground)
+TEST_F(WindowingTest, ChildrenSitInTheParentsClientAreaAndDieWithTheirOwner)
 {
     HWND owner = TopLevel(300, 200);
     HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 30, 50, 40, owner,
@@ -272,7 +251,7 @@ TEST_F(WindowingTest, GeometryParentsAndForeground)
 TEST_F(WindowingTest, InvalidationWithoutErasePaintsOnlyTheRectangle)
 {
     HWND window = TopLevel(100, 100);
-    s_react = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+    m_react = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_PAINT) {
             PAINTSTRUCT ps;
             HDC hdc = BeginPaint(hwnd, &ps);
@@ -283,7 +262,7 @@ TEST_F(WindowingTest, InvalidationWithoutErasePaintsOnlyTheRectangle)
             EndPaint(hwnd, &ps);
             return 0;
         }
-        return -12345;
+        return std::nullopt;
     };
     Settle();
     HDC hdc = GetDC(window);
@@ -291,11 +270,11 @@ TEST_F(WindowingTest, InvalidationWithoutErasePaintsOnlyTheRectangle)
     FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ReleaseDC(window, hdc);
     Settle();
-    s_log.clear();
+    Recorder().Clear();
     const RECT part{10, 20, 30, 40};
     InvalidateRect(window, &part, FALSE);
     Settle();
-    EXPECT_EQ(Messages(window), std::vector<UINT>{WM_PAINT}); // no WM_ERASEBKGND
+    ExpectSequence(Recorder().Of(window), {Posted(window, WM_PAINT)}); // no WM_ERASEBKGND
     EXPECT_EQ(ScreenPixel(window, 10, 20), RGB(255, 0, 0));
     EXPECT_EQ(ScreenPixel(window, 29, 39), RGB(255, 0, 0));
     EXPECT_EQ(ScreenPixel(window, 30, 39), RGB(255, 255, 255));
@@ -303,13 +282,13 @@ TEST_F(WindowingTest, InvalidationWithoutErasePaintsOnlyTheRectangle)
     const auto* os = Display().Window(platform::display::WindowId(reinterpret_cast<std::uintptr_t>(window)));
     EXPECT_EQ(os->m_lastChanged.left, 10); // only the changed rectangle was presented
     EXPECT_EQ(os->m_lastChanged.bottom, 40);
-    s_log.clear();
+    Recorder().Clear();
     InvalidateRect(window, nullptr, TRUE);
     Settle();
-    EXPECT_EQ(Messages(window), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    ExpectSequence(Recorder().Of(window), {Posted(window, WM_PAINT), Sent(window, WM_ERASEBKGND)}); // from BeginPaint
 }
 
-TEST_F(WindowingTest, TemplateInDialogUnits)
+TEST_F(WindowingTest, TemplateItemsArePlacedInDialogUnitsOfTheFont)
 {
     DialogTemplate dialog;
     dialog.style = WS_POPUP | DS_SETFONT;
@@ -350,7 +329,7 @@ TEST_F(WindowingTest, TemplateInDialogUnits)
 namespace {
 
 // A control for the dialog keyboard: answers WM_GETDLGCODE as told by its window text.
-LRESULT TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> TestControl(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_GETDLGCODE) {
         char text[16] = {};
@@ -368,7 +347,7 @@ LRESULT TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == BM_GETCHECK)
         return 0;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 std::vector<int> s_commands;
@@ -384,16 +363,9 @@ LONG_PTR KeyboardDialogProc(HWND, UINT message, WPARAM wParam, LPARAM)
 
 } // namespace
 
-TEST_F(WindowingTest, DialogKeyboard)
+TEST_F(WindowingTest, TabMovesToTheNextTabStopArrowsStayInTheGroupEnterAndEscapeCommand)
 {
-    static bool s_registered = false;
-    if (!s_registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = TestControlProc;
-        wc.lpszClassName = "TestControl";
-        RegisterClassA(&wc);
-        s_registered = true;
-    }
+    testing_support::RegisterTestClass({"TestControl", TestControl, 0, -1});
     DialogTemplate dialog;
     dialog.style = WS_POPUP | WS_VISIBLE;
     dialog.cx = 200;
@@ -418,10 +390,7 @@ TEST_F(WindowingTest, DialogKeyboard)
         Display().Key(vk);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!IsDialogMessageA(hwnd, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            Dispatch(msg, hwnd);
     };
     key(VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 12);

@@ -1,0 +1,146 @@
+// What the real window costs in CPU, for all the process's threads (a GL path without a
+// GPU burns its CPU in helper threads): a full 640 × 480 present, and the waits of the
+// message loop, which must sleep rather than poll. Needs a display (run it under Xvfb);
+// without one every benchmark says why and measures nothing.
+
+#include "platform/display/sdl/SdlBackend.h"
+#include "platform/kernel/Kernel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform::display;
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One backend for the whole run: SDL allows one at a time.
+SdlBackend* Backend(benchmark::State& state)
+{
+    static std::string s_error;
+    static std::unique_ptr<SdlBackend> s_backend = SdlBackend::Create(s_error);
+    if (!s_backend)
+        state.SkipWithError(("no display for SDL: " + s_error).c_str());
+    return s_backend.get();
+}
+
+WindowId NewWindow(SdlBackend& backend, int width, int height)
+{
+    static WindowId s_next = 100;
+    WindowSpec shape;
+    shape.m_title = "Pyrelux bench";
+    shape.m_x = 0;
+    shape.m_y = 300;
+    shape.m_width = width;
+    shape.m_height = height;
+    shape.m_centered = false;
+    const WindowId id = s_next++;
+    backend.CreateWindow(id, shape);
+    return id;
+}
+
+// Reports the process CPU per iteration beside the benchmark's own times.
+class CpuCounter {
+public:
+    explicit CpuCounter(benchmark::State& state) : m_state(state), m_start(ProcessCpuMs()) {}
+    ~CpuCounter()
+    {
+        m_state.counters["process_cpu_ms"] =
+            benchmark::Counter((ProcessCpuMs() - m_start) / double(m_state.iterations()));
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_start;
+};
+
+void BM_PresentFullFrame(benchmark::State& state)
+{
+    SdlBackend* backend = Backend(state);
+    if (!backend)
+        return;
+    constexpr int kWidth = 640, kHeight = 480;
+    const WindowId id = NewWindow(*backend, kWidth, kHeight);
+    backend->ShowWindow(id, true);
+    std::vector<std::uint32_t> pixels(kWidth * kHeight);
+    backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight}); // first: allocates
+    std::size_t frame = 0;
+    {
+        const CpuCounter cpu(state);
+        for (auto _ : state) {
+            pixels[frame++ % pixels.size()] = 0xFFFFFF;
+            backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight});
+        }
+    }
+    backend->DestroyWindow(id);
+}
+BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A wait with nothing to wake it, up to a deadline `range(0)` ms ahead.
+void BM_WaitUntilTheDeadline(benchmark::State& state)
+{
+    SdlBackend* backend = Backend(state);
+    if (!backend)
+        return;
+    std::vector<Event> events;
+    backend->Poll(events);
+    const CpuCounter cpu(state);
+    for (auto _ : state) {
+        const DWORD deadline = GetTickCount() + DWORD(state.range(0));
+        while (static_cast<std::int32_t>(deadline - GetTickCount()) > 0)
+            backend->Wait(deadline, events);
+        events.clear();
+    }
+}
+BENCHMARK(BM_WaitUntilTheDeadline)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A wait without deadline, woken by an event pushed from another thread after 150 ms.
+void BM_WaitForAnEventFromAnotherThread(benchmark::State& state)
+{
+    SdlBackend* backend = Backend(state);
+    if (!backend)
+        return;
+    const WindowId id = NewWindow(*backend, 64, 48);
+    const std::uint32_t sdl = SDL_GetWindowID(backend->NativeWindow(id));
+    std::vector<Event> events;
+    backend->Poll(events);
+    {
+        const CpuCounter cpu(state);
+        for (auto _ : state) {
+            std::thread pusher([sdl] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.windowID = sdl;
+                event.key.state = SDL_PRESSED;
+                event.key.keysym.sym = SDLK_q;
+                event.key.keysym.scancode = SDL_SCANCODE_Q;
+                SDL_PushEvent(&event);
+            });
+            events.clear();
+            while (events.empty())
+                backend->Wait(std::nullopt, events);
+            pusher.join();
+        }
+    }
+    backend->DestroyWindow(id);
+}
+BENCHMARK(BM_WaitForAnEventFromAnotherThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
