@@ -7,6 +7,7 @@
 #include "app/res/Resources.h"
 #include "platform/controls/Controls.h"
 #include "platform/display/headless/HeadlessDisplay.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/user/ControlMessages.h"
 #include "platform/user/User.h"
 
@@ -139,5 +140,6 @@ int main(int argc, char** argv)
     display.SetIdleHook([&](std::optional<DWORD> deadline) { return script.Step(deadline); });
     platform::framework::RunApplication();
     display.SetIdleHook({});
+    platform::gdi::ResetFontCache();
     return script.Saved() ? 0 : 1;
 }
