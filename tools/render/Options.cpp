@@ -39,7 +39,7 @@ const char* const kRenderUsage =
     "  --help              this text\n"
     "  --version           the version\n"
     "\n"
-    "Options take their value as --opt VALUE or --opt=VALUE, in any order around PICTURE;\n"
+    "Options take their value as --frames 300 or --frames=300, in any order around PICTURE;\n"
     "-- ends the options.\n";
 
 namespace {
