@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -254,22 +253,48 @@ bool IsSource(const fs::path& path)
            extension == ".inl";
 }
 
+// The target of an `#include` line, quoted or bracketed; false for any other line.
+bool ParseInclude(std::string_view line, std::string& written, bool& quoted)
+{
+    const auto skipSpace = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+    };
+    skipSpace();
+    if (line.empty() || line.front() != '#')
+        return false;
+    line.remove_prefix(1);
+    skipSpace();
+    constexpr std::string_view kInclude = "include";
+    if (line.substr(0, kInclude.size()) != kInclude)
+        return false;
+    line.remove_prefix(kInclude.size());
+    skipSpace();
+    if (line.empty() || (line.front() != '"' && line.front() != '<'))
+        return false;
+    quoted = line.front() == '"';
+    line.remove_prefix(1);
+    const std::size_t end = line.find_first_of("\">");
+    if (end == 0 || end == std::string_view::npos)
+        return false;
+    written = std::string(line.substr(0, end));
+    return true;
+}
+
 // Includes are resolved as the compiler does: quoted ones beside the file first, then from
 // the top of the tree, which is on the include path; bracketed ones count when they name a
 // folder of the tree.
 std::vector<Include> ReadIncludes(const fs::path& root, const fs::path& file, std::vector<std::string>& unresolved)
 {
-    static const std::regex kLine(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
     const std::string name = file.lexically_relative(root).generic_string();
     std::vector<Include> includes;
     std::ifstream in(file);
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
-        std::smatch match;
-        if (!std::regex_search(text, match, kLine))
+        std::string written;
+        bool quoted = false;
+        if (!ParseInclude(text, written, quoted))
             continue;
-        const std::string written = match[2];
-        const bool quoted = match[1] == "\"";
         const std::string delimited = quoted ? "\"" + written + "\"" : "<" + written + ">";
         const std::string top = written.substr(0, written.find('/'));
         if (!quoted && std::find(std::begin(kFolders), std::end(kFolders), top) == std::end(kFolders))
