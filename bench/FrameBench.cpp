@@ -4,9 +4,8 @@
 
 #include "flame/Draws.h"
 #include "flame/Flame.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
-#include "tests/oracle/ReferenceFrame.h"
 #include "tools/common/BmpWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +95,7 @@ void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int tran
     for (auto _ : state) {
         const bool drawn = kernel == Kernel::Fast
                                ? flame->DrawFrame(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30)
-                               : reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30);
+                               : flame->DrawFrameStraight(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30);
         benchmark::DoNotOptimize(drawn);
     }
     state.SetItemsProcessed(state.iterations() * width * height);
@@ -113,9 +112,9 @@ std::vector<std::uint32_t> FrameDraws(benchmark::State& state)
     if (!flame)
         return {};
     std::vector<std::uint32_t> divisors;
-    reference::RecordDraws(&divisors);
-    reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, false, -1, 1, 30);
-    reference::RecordDraws(nullptr);
+    flame::RecordDraws(&divisors);
+    flame->DrawFrameStraight(4, target.m_dc, 8, 160, false, -1, 1, 30);
+    flame::RecordDraws(nullptr);
     return divisors;
 }
 

@@ -1,13 +1,11 @@
+#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rows.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
-#include "tests/oracle/ReferenceFrame.h"
 #include "tests/support/TestSupport.h"
-
-#include "flame/BurnMap.h"
 
 #include <cstring>
 #include <functional>
@@ -116,8 +114,8 @@ protected:
                 between(fast, frame);
             }
             const ProcessState before = ProcessState::Now();
-            const bool expected = reference::DrawFrame(oracle, c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
-                                                       c.transparency, c.direction, c.strength);
+            const bool expected = oracle.DrawFrameStraight(c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
+                                                           c.transparency, c.direction, c.strength);
             const ProcessState oracleAfter = ProcessState::Now();
             before.Restore();
             const bool actual =
