@@ -1,7 +1,9 @@
 // The frame step at three picture sizes in each output mode, on a flame that has burnt
-// for a while: the fast implementation beside the oracle that states the rules, and the
-// "draw floor", which makes exactly the frame's random draws and remainders and nothing else.
+// for a while: the fast implementation beside the straight one that states the rules
+// (the oracle), the "draw floor", which makes exactly the frame's random draws and
+// remainders and nothing else, and the fast step's check of the burning surface.
 
+#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rules.h"
@@ -10,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "flame/Simd.h"
+#if PYRELUX_X86_SIMD
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +154,7 @@ void DrawFloor(benchmark::State& state)
     CountDraws(state, divisors);
 }
 
+#if PYRELUX_X86_SIMD
 // The same draws and remainders worked out in lanes, as the frame's batches are: 32 states
 // at once, each from the one 32 before it, and each remainder by its own divisor in single
 // precision, which is exact for divisors this small. The cheapest way we know to make them.
@@ -189,8 +195,11 @@ void DrawFloor(benchmark::State& state)
     return total;
 }
 
+#endif
+
 void DrawFloorInLanes(benchmark::State& state)
 {
+#if PYRELUX_X86_SIMD
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
         state.SkipWithError("no AVX2");
         return;
@@ -204,6 +213,35 @@ void DrawFloorInLanes(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ReplayInLanes(by));
     CountDraws(state, divisors);
+#else
+    state.SkipWithError("no x86 vector units");
+#endif
+}
+
+// What every fast frame pays to see the burning surface changed in place: its pixels
+// compared with the bytes the map was made from.
+void BurningCheck(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    Target target(width, height);
+    auto flame = WarmFlame(width, height, target.m_dc);
+    if (!flame) {
+        state.SkipWithError("cannot load the picture");
+        return;
+    }
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    const auto* words = reinterpret_cast<const std::uint32_t*>(flame->m_burning.m_bits);
+    const std::uint32_t key = platform::gdi::ColorToWord(flame->m_keyColor);
+    flame::BurningBytes bytes;
+    if (!bytes.Allocate(pixels)) {
+        state.SkipWithError("no memory");
+        return;
+    }
+    bytes.Record(words, pixels, key);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes.Same(words, pixels, key));
+    state.SetItemsProcessed(state.iterations() * width * height);
 }
 
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
@@ -214,6 +252,7 @@ void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, f
 void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
 void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
 void BM_DrawFloorInLanes(benchmark::State& state) { DrawFloorInLanes(state); }
+void BM_BurningCheck(benchmark::State& state) { BurningCheck(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -230,5 +269,6 @@ BENCHMARK(BM_FastOverlay)->Apply(Sizes);
 BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
+BENCHMARK(BM_BurningCheck)->Apply(Sizes);
 
 BENCHMARK_MAIN();

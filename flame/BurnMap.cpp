@@ -1,4 +1,5 @@
 #include "flame/BurnMap.h"
+#include "flame/Simd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,9 @@ void BurningBytes::Record(const std::uint32_t* words, std::size_t pixels, std::u
         burns[i] = std::uint8_t((words[i] & kColorBits) != key);
 }
 
+#if PYRELUX_X86_SIMD
+[[gnu::target_clones("avx2", "default")]]
+#endif
 bool BurningBytes::Same(const std::uint32_t* words, std::size_t pixels, std::uint32_t key) const
 {
     // No early exit: one pass the compiler runs many pixels at a time.
