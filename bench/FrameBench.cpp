@@ -82,6 +82,26 @@ std::unique_ptr<CFlame> WarmFlame(int width, int height, HDC hdc)
     return flame;
 }
 
+// A flame 200 frames in and its destination, at the benchmark's size.
+struct Scene {
+    int m_width, m_height;
+    Target m_target;
+    std::unique_ptr<CFlame> m_flame;
+
+    explicit Scene(const benchmark::State& state)
+        : m_width(int(state.range(0))), m_height(int(state.range(1))), m_target(m_width, m_height),
+          m_flame(WarmFlame(m_width, m_height, m_target.m_dc))
+    {
+    }
+    // False, the benchmark skipped, when the picture could not be loaded.
+    bool Ready(benchmark::State& state) const
+    {
+        if (!m_flame)
+            state.SkipWithError("cannot load the picture");
+        return m_flame != nullptr;
+    }
+};
+
 enum class Kernel { Oracle, Fast };
 
 // The move draw's divisor at the benchmark's strength of 30.
@@ -89,36 +109,31 @@ constexpr std::uint32_t kMoveDivisor = 30 + 8;
 
 void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int transparency)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    Target target(width, height);
-    auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame) {
-        state.SkipWithError("cannot load the picture");
+    Scene scene(state);
+    if (!scene.Ready(state))
         return;
-    }
+    CFlame& flame = *scene.m_flame;
+    HDC hdc = scene.m_target.m_dc;
     for (auto _ : state) {
         const bool drawn = kernel == Kernel::Fast
-                               ? flame->DrawFrame(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30)
-                               : flame->DrawFrameStraight(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30);
+                               ? flame.DrawFrame(4, hdc, 8, 160, onlyFlame, transparency, 1, 30)
+                               : flame.DrawFrameStraight(4, hdc, 8, 160, onlyFlame, transparency, 1, 30);
         benchmark::DoNotOptimize(drawn);
     }
-    state.SetItemsProcessed(state.iterations() * width * height);
+    state.SetItemsProcessed(state.iterations() * scene.m_width * scene.m_height);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The random draws of one warmed-up frame: their divisors, in order.
+// The random draws of one warmed-up frame: their divisors, in order; none, the benchmark
+// skipped, when the picture could not be loaded.
 std::vector<std::uint32_t> FrameDraws(benchmark::State& state)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    Target target(width, height);
-    auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame)
+    Scene scene(state);
+    if (!scene.Ready(state))
         return {};
     std::vector<std::uint32_t> divisors;
     flame::RecordDraws(&divisors);
-    flame->DrawFrameStraight(4, target.m_dc, 8, 160, false, -1, 1, 30);
+    scene.m_flame->DrawFrameStraight(4, scene.m_target.m_dc, 8, 160, false, -1, 1, 30);
     flame::RecordDraws(nullptr);
     return divisors;
 }
@@ -136,10 +151,8 @@ void CountDraws(benchmark::State& state, const std::vector<std::uint32_t>& divis
 void DrawFloor(benchmark::State& state)
 {
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
-    if (divisors.empty()) {
-        state.SkipWithError("cannot load the picture");
+    if (divisors.empty())
         return;
-    }
     std::vector<flame::Divisor> prepared;
     for (std::uint32_t d : divisors)
         prepared.push_back(flame::Divisor::For(d));
@@ -205,10 +218,8 @@ void DrawFloorInLanes(benchmark::State& state)
         return;
     }
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
-    if (divisors.empty()) {
-        state.SkipWithError("cannot load the picture");
+    if (divisors.empty())
         return;
-    }
     std::vector<float> by(divisors.begin(), divisors.end());
     for (auto _ : state)
         benchmark::DoNotOptimize(ReplayInLanes(by));
@@ -222,17 +233,12 @@ void DrawFloorInLanes(benchmark::State& state)
 // compared with the bytes the map was made from.
 void BurningCheck(benchmark::State& state)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    Target target(width, height);
-    auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame) {
-        state.SkipWithError("cannot load the picture");
+    Scene scene(state);
+    if (!scene.Ready(state))
         return;
-    }
-    const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    const auto* words = reinterpret_cast<const std::uint32_t*>(flame->m_burning.m_bits);
-    const std::uint32_t key = platform::gdi::ColorToWord(flame->m_keyColor);
+    const std::size_t pixels = std::size_t(scene.m_width) * std::size_t(scene.m_height);
+    const auto* words = reinterpret_cast<const std::uint32_t*>(scene.m_flame->m_burning.m_bits);
+    const std::uint32_t key = platform::gdi::ColorToWord(scene.m_flame->m_keyColor);
     flame::BurningBytes bytes;
     if (!bytes.Allocate(pixels)) {
         state.SkipWithError("no memory");
@@ -241,7 +247,7 @@ void BurningCheck(benchmark::State& state)
     bytes.Record(words, pixels, key);
     for (auto _ : state)
         benchmark::DoNotOptimize(bytes.Same(words, pixels, key));
-    state.SetItemsProcessed(state.iterations() * width * height);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(pixels));
 }
 
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }

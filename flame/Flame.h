@@ -32,8 +32,8 @@ public:
     bool DrawFrameStraight(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
                            int strength);
 
-    // The surfaces, key colour and gradient may be changed between frames in any way; the
-    // next frame reads them as they are.
+    // The surfaces (in place, or anew at the picture's size), the key colour and the
+    // gradient may be changed between frames; the next frame reads them as they are.
     CDib m_image;
     CDib m_mask;
     CDib m_burning;
