@@ -21,7 +21,8 @@
 #endif
 #endif
 #if defined(PYRELUX_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; its header does not come with every compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
