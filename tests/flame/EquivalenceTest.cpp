@@ -176,7 +176,9 @@ TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
     } modes[] = {{true, -1}, {false, -1}, {false, 50}, {false, 23}};
     int index = 0;
     for (const auto& mode : modes) {
-        const Case c{.width = 640, .height = 480, .mask = index % 2 == 1, .direction = 1, .strength = 30, .step = 4, .count = 80, .split = 40, .onlyFlame = mode.onlyFlame, .transparency = mode.transparency, .seed = 42u + std::uint32_t(index), .frames = 6};
+        const Case c{.width = 640, .height = 480, .mask = index % 2 == 1, .direction = 1, .strength = 30, .step = 4,
+                     .count = 80, .split = 40, .onlyFlame = mode.onlyFlame, .transparency = mode.transparency,
+                     .seed = 42u + std::uint32_t(index), .frames = 6};
         Run(c, "full" + std::to_string(index++));
     }
 }
@@ -189,10 +191,13 @@ TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
     flame::s_drawsWithoutAvx2 = flame::s_rowsWithoutAvx2 = true;
     const int transparencies[] = {-1, -1, 50, 10};
     for (int index = 0; index < 4; ++index) {
-        const Case c{.width = 37, .height = 29, .mask = index == 1, .direction = 1 + 3 * index, .strength = 30, .step = 4, .count = 40, .split = 20, .onlyFlame = index == 0, .transparency = transparencies[index], .seed = 91u + std::uint32_t(index), .frames = 20};
+        const Case c{.width = 37, .height = 29, .mask = index == 1, .direction = 1 + 3 * index, .strength = 30,
+                     .step = 4, .count = 40, .split = 20, .onlyFlame = index == 0,
+                     .transparency = transparencies[index], .seed = 91u + std::uint32_t(index), .frames = 20};
         Run(c, "narrow" + std::to_string(index));
     }
-    Run(Case{.width = 640, .height = 480, .mask = true, .direction = 1, .strength = 30, .step = 4, .count = 80, .split = 40, .onlyFlame = false, .transparency = 50, .seed = 17u, .frames = 4}, "narrow full");
+    Run(Case{.width = 640, .height = 480, .mask = true, .direction = 1, .strength = 30, .step = 4, .count = 80,
+             .split = 40, .onlyFlame = false, .transparency = 50, .seed = 17u, .frames = 4}, "narrow full");
     flame::s_drawsWithoutAvx2 = draws;
     flame::s_rowsWithoutAvx2 = rows;
 }
@@ -214,7 +219,9 @@ TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
             flame.m_gradient.m_colors[flame.m_gradient.m_count - 1] = 0x00FEDCBA;
     };
     for (int direction : {1, 4, 7}) {
-        const Case c{.width = 23, .height = 19, .mask = direction == 4, .direction = direction, .strength = 30, .step = 4, .count = 40, .split = 20, .onlyFlame = false, .transparency = 50, .seed = 77u + std::uint32_t(direction), .frames = 30};
+        const Case c{.width = 23, .height = 19, .mask = direction == 4, .direction = direction, .strength = 30,
+                     .step = 4, .count = 40, .split = 20, .onlyFlame = false, .transparency = 50,
+                     .seed = 77u + std::uint32_t(direction), .frames = 30};
         Run(c, "poked" + std::to_string(direction), poke);
     }
 }
@@ -266,7 +273,9 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
 {
     flame::s_refuseBurnMap = true;
     for (int direction : {1, 4, 9}) {
-        const Case c{.width = 21, .height = 16, .mask = direction == 1, .direction = direction, .strength = 30, .step = 3, .count = 30, .split = 15, .onlyFlame = direction == 9, .transparency = -1, .seed = 5u + std::uint32_t(direction), .frames = 25};
+        const Case c{.width = 21, .height = 16, .mask = direction == 1, .direction = direction, .strength = 30,
+                     .step = 3, .count = 30, .split = 15, .onlyFlame = direction == 9, .transparency = -1,
+                     .seed = 5u + std::uint32_t(direction), .frames = 25};
         Run(c, "direct" + std::to_string(direction));
     }
     flame::s_refuseBurnMap = false;
@@ -275,7 +284,8 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
 TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
 {
     // Gradients of more than 2^14 - 1 entries do not fit narrow cells: the wide cells take over.
-    const Case c{.width = 19, .height = 13, .mask = true, .direction = 7, .strength = 30, .step = 10, .count = 40000, .split = 39990, .onlyFlame = false, .transparency = -1, .seed = 9u, .frames = 12};
+    const Case c{.width = 19, .height = 13, .mask = true, .direction = 7, .strength = 30, .step = 10, .count = 40000,
+                 .split = 39990, .onlyFlame = false, .transparency = -1, .seed = 9u, .frames = 12};
     Run(c, "wide", [](CFlame& flame, int frame) {
         if (frame == 0) // flame that starts far down the gradient, so positions past 2^15 occur
             for (int x = 0; x < flame.m_fire.m_width; x += 2)
