@@ -42,7 +42,7 @@ namespace {
 constexpr std::ptrdiff_t kRoom = std::ptrdiff_t(DrawRoles::kRoom);
 
 // The put-out draws u = RandomUpTo(kPutOutRange) and w = RandomUpTo(kPutOutBar).
-constexpr LaneDivisor kHundred = LaneDivisor::For(kPutOutRange + 1), kFifty = LaneDivisor::For(kPutOutBar + 1);
+constexpr LaneDivisor kByPutOutRange = LaneDivisor::For(kPutOutRange + 1), kByPutOutBar = LaneDivisor::For(kPutOutBar + 1);
 
 // The generator `count` steps on from `state`, by squaring its step.
 std::uint32_t Advance(std::uint32_t state, std::ptrdiff_t count)
@@ -82,8 +82,8 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
         const std::uint16_t r = plan.m_move.Of(number);
         const std::uint16_t named = r < 8 ? r : (r & 1) ? plan.m_oddNeighbour : plan.m_evenNeighbour;
         roles.m_moves[i] = named == kDrawAgain ? std::uint16_t(draw::kTwoMoves | (next & 7)) : named;
-        const std::uint16_t u = kHundred.Of(number);
-        const std::uint16_t w = u ? kFifty.Of(after) : kFifty.Of(next);
+        const std::uint16_t u = kByPutOutRange.Of(number);
+        const std::uint16_t w = u ? kByPutOutBar.Of(after) : kByPutOutBar.Of(next);
         roles.m_putOuts[i] = std::uint16_t((u ? 3 : 2) | u << draw::kUShift | w << draw::kWShift);
     }
 }
@@ -161,9 +161,9 @@ template <bool kAnyDivisor, bool kCentre>
                                                           _mm256_cmpgt_epi16(eight, r))
                                      : named;
         Store(&roles.m_moves[i], move);
-        const __m256i u = Remainders(number, kHundred);
+        const __m256i u = Remainders(number, kByPutOutRange);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
-        const __m256i w = _mm256_blendv_epi8(Remainders(after, kFifty), Remainders(next, kFifty), uIsZero);
+        const __m256i w = _mm256_blendv_epi8(Remainders(after, kByPutOutBar), Remainders(next, kByPutOutBar), uIsZero);
         const __m256i putOut = _mm256_or_si256(_mm256_add_epi16(three, uIsZero),
                                                _mm256_or_si256(_mm256_slli_epi16(u, draw::kUShift),
                                                                _mm256_slli_epi16(w, draw::kWShift)));
