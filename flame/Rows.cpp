@@ -49,15 +49,14 @@ namespace {
 }
 
 // The blend of one pixel (top bytes cleared), the mixture through the table.
-inline std::uint32_t BlendWord(const std::uint8_t* mix, std::uint32_t flame, std::uint32_t picture, std::uint32_t key)
+inline std::uint32_t BlendWord(const std::uint8_t* table, std::uint32_t flame, std::uint32_t picture, std::uint32_t key)
 {
-    if (picture == key)
-        return flame;
-    if (flame == key || flame == picture)
-        return picture;
-    return std::uint32_t(mix[(picture >> 16) * 256 + (flame >> 16)]) << 16 |
-           std::uint32_t(mix[((picture >> 8) & 0xFF) * 256 + ((flame >> 8) & 0xFF)]) << 8 |
-           mix[(picture & 0xFF) * 256 + (flame & 0xFF)];
+    const auto mix = [table](std::uint32_t p, std::uint32_t f) {
+        return std::uint32_t(table[(p >> 16) * 256 + (f >> 16)]) << 16 |
+               std::uint32_t(table[((p >> 8) & 0xFF) * 256 + ((f >> 8) & 0xFF)]) << 8 |
+               table[(p & 0xFF) * 256 + (f & 0xFF)];
+    };
+    return BlendPixel(picture, flame, key, mix);
 }
 
 } // namespace

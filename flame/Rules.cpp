@@ -155,10 +155,11 @@ bool DrawBlend(const CFlame& flame, HDC hdc, int left, int top, int transparency
     const int width = flame.m_image.m_width, height = flame.m_image.m_height;
     CDib scratch(width, height, flame.m_keyColor);
     const BlendWeights weights = BlendWeights::For(transparency);
+    const auto mix = [weights](COLORREF picture, COLORREF fire) { return Mix(picture, fire, weights); };
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
             scratch.SetPixel(x, y, BlendPixel(flame.m_image.GetPixel(x, y), flame.m_fire.GetPixel(x, y),
-                                              flame.m_keyColor, weights));
+                                              flame.m_keyColor, mix));
     return scratch.Draw(hdc, {left, top, left + width, top + height}, 0, 0, SRCCOPY) != 0;
 }
 

@@ -78,14 +78,16 @@ inline int MixChannel(int picture, int fire, BlendWeights weights)
 COLORREF Mix(COLORREF picture, COLORREF fire, BlendWeights weights);
 
 // The blend of one pixel: where the picture is the key the flame shows; where the flame is
-// the key or the picture's own colour the picture does; the others are mixed.
-inline COLORREF BlendPixel(COLORREF picture, COLORREF fire, COLORREF key, BlendWeights weights)
+// the key or the picture's own colour the picture does; the others are mixed by `mix`
+// (Mix, or a faster way to the same values).
+template <typename Pixel, typename Mixer>
+Pixel BlendPixel(Pixel picture, Pixel fire, Pixel key, const Mixer& mix)
 {
     if (picture == key)
         return fire;
     if (fire == key || fire == picture)
         return picture;
-    return Mix(picture, fire, weights);
+    return mix(picture, fire);
 }
 
 // The frame step in parts: the clock of the frame rate started at the first frame, the
