@@ -31,35 +31,16 @@ std::string WriteTemp(const char* name, const std::uint8_t* data, std::size_t si
     return path;
 }
 
-// A colour bitmap selected into a memory context, for the frames to land on.
-struct Canvas {
-    static constexpr int kSize = 80;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    Canvas()
-    {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
-        ReleaseDC(nullptr, screen);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Canvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    bool operator==(const Canvas& other) const
-    {
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                if (GetPixel(m_dc, x, y) != GetPixel(other.m_dc, x, y))
-                    return false;
-        return true;
-    }
-};
+constexpr int kCanvas = 80;
+
+bool SamePixels(HDC a, HDC b)
+{
+    for (int y = 0; y < kCanvas; ++y)
+        for (int x = 0; x < kCanvas; ++x)
+            if (GetPixel(a, x, y) != GetPixel(b, x, y))
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -87,7 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             // Frames are only affordable for small pictures.
             if (std::int64_t(image.m_width) * image.m_height <= 64 * 64 && load(twin) == 1) {
-                Canvas canvas, twinCanvas;
+                // Two destinations, the model's and the twin's.
+                HDC targets[2];
+                HBITMAP bitmaps[2];
+                HGDIOBJ olds[2];
+                HDC screen = GetDC(nullptr);
+                for (int i = 0; i < 2; ++i) {
+                    targets[i] = CreateCompatibleDC(screen);
+                    bitmaps[i] = CreateCompatibleBitmap(screen, kCanvas, kCanvas);
+                    olds[i] = SelectObject(targets[i], bitmaps[i]);
+                }
+                ReleaseDC(nullptr, screen);
                 const std::size_t fireBytes = std::size_t(image.m_width) * std::size_t(image.m_height) * 4;
                 // Both from one generator state; seeded first, so that neither seeds from the clock.
                 crt::srand(data[0]);
@@ -95,20 +86,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto both = [&](int step, int left, int top, bool onlyFlame, int transparency, int direction,
                                       int strength) {
                     const std::uint32_t state = crt::RandState();
-                    const bool drawn = flame.DrawFrame(step, canvas.m_dc, left, top, onlyFlame, transparency,
-                                                       direction, strength);
+                    const bool drawn =
+                        flame.DrawFrame(step, targets[0], left, top, onlyFlame, transparency, direction, strength);
                     const std::uint32_t after = crt::RandState();
                     crt::RandState() = state;
-                    const bool straight = twin.DrawFrameStraight(step, twinCanvas.m_dc, left, top, onlyFlame,
-                                                                 transparency, direction, strength);
+                    const bool straight = twin.DrawFrameStraight(step, targets[1], left, top, onlyFlame, transparency,
+                                                                 direction, strength);
                     if (drawn != straight || crt::RandState() != after ||
-                        std::memcmp(flame.m_fire.m_bits, twin.m_fire.m_bits, fireBytes) != 0 || !(canvas == twinCanvas))
+                        std::memcmp(flame.m_fire.m_bits, twin.m_fire.m_bits, fireBytes) != 0 ||
+                        !SamePixels(targets[0], targets[1]))
                         std::abort();
                 };
                 for (int frame = 0; frame < 3; ++frame) {
                     both(data[0] % 11, 2, 2, true, -1, data[1] % 9, 30);
                     both(4, 2, 2, false, -1, 1, data[0] % 101);
                     both(4, -3, 5, false, data[1] % 120 - 10, 7, 30);
+                }
+                for (int i = 0; i < 2; ++i) {
+                    SelectObject(targets[i], olds[i]);
+                    DeleteObject(bitmaps[i]);
+                    DeleteDC(targets[i]);
                 }
             }
         }
