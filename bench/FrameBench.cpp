@@ -1,17 +1,21 @@
 // The frame step at three picture sizes in each output mode, on a flame that has burnt
-// for a while: the fast implementation beside the oracle that states the rules, and the
-// "draw floor", which makes exactly the frame's random draws and remainders and nothing else.
+// for a while: the fast implementation beside the straight one that states the rules
+// (the oracle), the "draw floor", which makes exactly the frame's random draws and
+// remainders and nothing else, and the fast step's check of the burning surface.
 
+#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
-#include "tests/oracle/ReferenceFrame.h"
 #include "tools/common/BmpWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include "flame/Simd.h"
+#if PYRELUX_X86_SIMD
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -78,6 +82,26 @@ std::unique_ptr<CFlame> WarmFlame(int width, int height, HDC hdc)
     return flame;
 }
 
+// A flame 200 frames in and its destination, at the benchmark's size.
+struct Scene {
+    int m_width, m_height;
+    Target m_target;
+    std::unique_ptr<CFlame> m_flame;
+
+    explicit Scene(const benchmark::State& state)
+        : m_width(int(state.range(0))), m_height(int(state.range(1))), m_target(m_width, m_height),
+          m_flame(WarmFlame(m_width, m_height, m_target.m_dc))
+    {
+    }
+    // False, the benchmark skipped, when the picture could not be loaded.
+    bool Ready(benchmark::State& state) const
+    {
+        if (!m_flame)
+            state.SkipWithError("cannot load the picture");
+        return m_flame != nullptr;
+    }
+};
+
 enum class Kernel { Oracle, Fast };
 
 // The move draw's divisor at the benchmark's strength of 30.
@@ -85,37 +109,32 @@ constexpr std::uint32_t kMoveDivisor = 30 + 8;
 
 void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int transparency)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    Target target(width, height);
-    auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame) {
-        state.SkipWithError("cannot load the picture");
+    Scene scene(state);
+    if (!scene.Ready(state))
         return;
-    }
+    CFlame& flame = *scene.m_flame;
+    HDC hdc = scene.m_target.m_dc;
     for (auto _ : state) {
         const bool drawn = kernel == Kernel::Fast
-                               ? flame->DrawFrame(4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30)
-                               : reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, onlyFlame, transparency, 1, 30);
+                               ? flame.DrawFrame(4, hdc, 8, 160, onlyFlame, transparency, 1, 30)
+                               : flame.DrawFrameStraight(4, hdc, 8, 160, onlyFlame, transparency, 1, 30);
         benchmark::DoNotOptimize(drawn);
     }
-    state.SetItemsProcessed(state.iterations() * width * height);
+    state.SetItemsProcessed(state.iterations() * scene.m_width * scene.m_height);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The random draws of one warmed-up frame: their divisors, in order.
+// The random draws of one warmed-up frame: their divisors, in order; none, the benchmark
+// skipped, when the picture could not be loaded.
 std::vector<std::uint32_t> FrameDraws(benchmark::State& state)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    Target target(width, height);
-    auto flame = WarmFlame(width, height, target.m_dc);
-    if (!flame)
+    Scene scene(state);
+    if (!scene.Ready(state))
         return {};
     std::vector<std::uint32_t> divisors;
-    reference::RecordDraws(&divisors);
-    reference::DrawFrame(*flame, 4, target.m_dc, 8, 160, false, -1, 1, 30);
-    reference::RecordDraws(nullptr);
+    flame::RecordDraws(&divisors);
+    scene.m_flame->DrawFrameStraight(4, scene.m_target.m_dc, 8, 160, false, -1, 1, 30);
+    flame::RecordDraws(nullptr);
     return divisors;
 }
 
@@ -132,10 +151,8 @@ void CountDraws(benchmark::State& state, const std::vector<std::uint32_t>& divis
 void DrawFloor(benchmark::State& state)
 {
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
-    if (divisors.empty()) {
-        state.SkipWithError("cannot load the picture");
+    if (divisors.empty())
         return;
-    }
     std::vector<flame::Divisor> prepared;
     for (std::uint32_t d : divisors)
         prepared.push_back(flame::Divisor::For(d));
@@ -150,6 +167,7 @@ void DrawFloor(benchmark::State& state)
     CountDraws(state, divisors);
 }
 
+#if PYRELUX_X86_SIMD
 // The same draws and remainders worked out in lanes, as the frame's batches are: 32 states
 // at once, each from the one 32 before it, and each remainder by its own divisor in single
 // precision, which is exact for divisors this small. The cheapest way we know to make them.
@@ -190,21 +208,46 @@ void DrawFloor(benchmark::State& state)
     return total;
 }
 
+#endif
+
 void DrawFloorInLanes(benchmark::State& state)
 {
+#if PYRELUX_X86_SIMD
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
         state.SkipWithError("no AVX2");
         return;
     }
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
-    if (divisors.empty()) {
-        state.SkipWithError("cannot load the picture");
+    if (divisors.empty())
         return;
-    }
     std::vector<float> by(divisors.begin(), divisors.end());
     for (auto _ : state)
         benchmark::DoNotOptimize(ReplayInLanes(by));
     CountDraws(state, divisors);
+#else
+    state.SkipWithError("no x86 vector units");
+#endif
+}
+
+// What every fast frame pays to see the burning surface changed in place: its pixels
+// compared with the bytes the map was made from.
+void BurningCheck(benchmark::State& state)
+{
+    Scene scene(state);
+    if (!scene.Ready(state))
+        return;
+    const std::size_t pixels = std::size_t(scene.m_width) * std::size_t(scene.m_height);
+    const auto* words = reinterpret_cast<const std::uint32_t*>(scene.m_flame->m_burning.m_bits);
+    const std::uint32_t key = platform::gdi::ColorToWord(scene.m_flame->m_keyColor);
+    flame::BurningBytes bytes;
+    if (!bytes.Allocate(pixels)) {
+        state.SkipWithError("no memory");
+        return;
+    }
+    bytes.Record(words, pixels, key);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes.Same(words, pixels, key));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(pixels));
 }
 
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
@@ -215,6 +258,7 @@ void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, f
 void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
 void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
 void BM_DrawFloorInLanes(benchmark::State& state) { DrawFloorInLanes(state); }
+void BM_BurningCheck(benchmark::State& state) { BurningCheck(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -231,5 +275,6 @@ BENCHMARK(BM_FastOverlay)->Apply(Sizes);
 BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
+BENCHMARK(BM_BurningCheck)->Apply(Sizes);
 
 BENCHMARK_MAIN();

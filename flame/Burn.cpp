@@ -14,61 +14,31 @@
 // for the generator. What changes at random from pixel to pixel (whether a pixel ignites
 // or cools, whether it is put out) is worked out without branches.
 
-#include "flame/BurnMap.h"
-#include "flame/Draws.h"
+#include "flame/FastStep.h"
 #include "flame/Flame.h"
-#include "flame/Render.h"
 
 #include "platform/kernel/Crt.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <vector>
+
+namespace flame {
 
 namespace {
 
-using flame::BurnMap;
-using flame::Cells;
-using flame::Divisor;
-using flame::DrawBatch;
-using flame::DrawPlan;
-using flame::kDrawAgain;
-namespace draw = flame::draw;
-using flame::GradientIndex;
-using flame::LaneDivisor;
-using flame::Spot;
-using flame::WordOf;
-using flame::kDx;
-using flame::kDy;
-using flame::kSelf;
+static_assert(kPutOutRange <= draw::kU && kPutOutBar < (1 << (16 - draw::kWShift)),
+              "the put-out draws fit their fields of a draw's role");
 
-// Strengths past the generator's range draw the same numbers; the cap keeps s + 7 in range.
-constexpr int kMaxStrength = 1 << 20;
-
-// The neighbour of a directed draw, by the parity of the number drawn (diagonals take
-// their horizontal part when it is odd). The centre draws again and never gets here.
+// The neighbour of a directed draw, by the parity of the number drawn. The centre draws
+// again and never gets here.
 int DirectedNeighbour(int direction, bool odd)
 {
-    const auto neighbour = [](int dx, int dy) {
-        for (int k = 0; k < kSelf; ++k)
-            if (kDx[k] == dx && kDy[k] == dy)
-                return k;
-        return kSelf;
-    };
-    switch (direction) {
-    case 0: return odd ? neighbour(-1, 0) : neighbour(0, -1);
-    case 1: return neighbour(0, -1);
-    case 2: return odd ? neighbour(1, 0) : neighbour(0, -1);
-    case 3: return neighbour(-1, 0);
-    case 5: return neighbour(1, 0);
-    case 6: return odd ? neighbour(-1, 0) : neighbour(0, 1);
-    case 7: return neighbour(0, 1);
-    case 8: return odd ? neighbour(1, 0) : neighbour(0, 1);
-    default: return kSelf;
-    }
+    const Move move = kDirectedMoves[direction][odd ? 1 : 0];
+    for (int k = 0; k < kSelf; ++k)
+        if (kNeighbours[std::size_t(k)].dx == move.dx && kNeighbours[std::size_t(k)].dy == move.dy)
+            return k;
+    return kSelf;
 }
 
 // Everything one frame's visit reads, fixed for the frame.
@@ -88,8 +58,8 @@ struct PutOutDivisor {
     std::uint32_t m_multiplier, m_divisor;
 };
 constexpr auto kPutOutDivisors = [] {
-    std::array<PutOutDivisor, 101> table{};
-    for (int u = 0; u <= 100; ++u)
+    std::array<PutOutDivisor, kPutOutRange + 1> table{};
+    for (int u = 0; u <= kPutOutRange; ++u)
         table[std::size_t(u)] = {Divisor::For(u + 1).m_multiplier, std::uint32_t(u + 1)};
     return table;
 }();
@@ -122,7 +92,7 @@ template <typename Cell, bool Centre, bool Cooling>
     const std::uint64_t keyPass = f.m_key;
     const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     // The read position is kept here, in a register, and handed back to the batch for refills.
-    const flame::DrawRoles& roles = draws.Roles();
+    const DrawRoles& roles = draws.Roles();
     std::ptrdiff_t next = draws.Next(), end = draws.End();
     const auto reserve = [&](std::ptrdiff_t wanted) {
         if (end - next < wanted) [[unlikely]] {
@@ -186,14 +156,14 @@ template <typename Cell, bool Centre, bool Cooling>
         for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width)) {
             if (AllIdle(spotAt))
                 continue;
-            reserve(flame::kMostDrawsAhead);
+            reserve(kMostDrawsAhead);
             std::ptrdiff_t pixelWord = word;
             for (int i = 0; i < 8; ++i, pixelWord -= width)
                 visit(spotAt + i, pixelWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(spotAt, spotAt + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; }))
-            reserve(flame::kMostDrawsAhead);
+            reserve(kMostDrawsAhead);
         for (; y < height; ++y, ++spotAt, word -= width)
             visit(spotAt, word);
     }
@@ -202,23 +172,18 @@ template <typename Cell, bool Centre, bool Cooling>
 
 } // namespace
 
-void CFlame::BurnStep(int step, int direction, int strength)
+bool FastStep::Burn(CFlame& flame, int step, int direction, int strength)
 {
-    static GradientIndex s_gradient;
-    static BurnMap s_map;
-    static DrawBatch s_draws;
-    const std::uint32_t key = WordOf(m_keyColor);
-    const bool gradientChanged = s_gradient.Update(m_gradient, key);
-    const int width = m_image.m_width, height = m_image.m_height;
-    const int count = s_gradient.Count();
+    const std::uint32_t key = platform::gdi::ColorToWord(flame.m_keyColor);
+    const bool gradientChanged = m_gradient.Update(flame.m_gradient, key);
+    const int width = flame.m_image.m_width, height = flame.m_image.m_height;
+    const int count = m_gradient.Count();
     const bool wide = count > Cells<std::uint16_t>::kMostEntries;
     // A direction outside the nine leaves a directed draw where it is, which the map's
-    // eight neighbours do not hold: the straight way serves it.
-    if (direction < 0 || direction > 8 || !s_draws.Allocate() ||
-        !s_map.Prepare(*this, s_gradient, gradientChanged, wide)) {
-        BurnDirect(step, direction, strength);
-        return;
-    }
+    // eight neighbours do not hold: the straight step serves it.
+    if (direction < 0 || direction >= kDirections || !m_draws.Allocate() ||
+        !m_map.Prepare(flame, m_gradient, gradientChanged, wide))
+        return false;
 
     Frame f{};
     f.m_width = width;
@@ -226,24 +191,24 @@ void CFlame::BurnStep(int step, int direction, int strength)
     f.m_count = count;
     f.m_cools = step >= 1;
     f.m_key = key;
-    f.m_passes = wide ? s_gradient.Passes<std::uint32_t>() : s_gradient.Passes<std::uint16_t>();
+    f.m_passes = wide ? m_gradient.Passes<std::uint32_t>() : m_gradient.Passes<std::uint16_t>();
     for (std::size_t k = 0; k <= kSelf; ++k) {
-        const std::int32_t cellStep = kDx[k] * height + kDy[k];
-        const std::int32_t wordStep = kDx[k] - kDy[k] * width;
+        const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
+        const std::int32_t wordStep = kNeighbours[k].dx - kNeighbours[k].dy * width;
         f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
     }
-    const bool centre = direction == 4;
+    const bool centre = direction == kCentre;
     DrawPlan plan;
     plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));
-    DrawBatch& draws = s_draws;
+    DrawBatch& draws = m_draws;
     draws.Start(crt::RandState(), s_randomSeeded, plan);
 
     // Every write goes to the fire buffer and to the copy the next frame compares it with.
-    std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(m_fire.m_bits);
-    std::uint32_t* shadow = s_map.Shadow();
+    std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
+    std::uint32_t* shadow = m_map.Shadow();
     const auto visit = [&](auto* spots) {
         using Cell = decltype(spots->m_cell);
         if (centre)
@@ -253,42 +218,10 @@ void CFlame::BurnStep(int step, int direction, int strength)
             f.m_cools ? Visit<Cell, false, true>(f, spots, fire, shadow, draws)
                       : Visit<Cell, false, false>(f, spots, fire, shadow, draws);
     };
-    wide ? visit(s_map.SpotsOf<std::uint32_t>()) : visit(s_map.SpotsOf<std::uint16_t>());
+    wide ? visit(m_map.SpotsOf<std::uint32_t>()) : visit(m_map.SpotsOf<std::uint16_t>());
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
+    return true;
 }
 
-// Without memory for the map: the same visit straight over the surfaces.
-void CFlame::BurnDirect(int step, int direction, int strength)
-{
-    const int width = m_image.m_width, height = m_image.m_height;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const COLORREF flame = m_fire.GetPixelUnchecked(x, y);
-            int index;
-            if (flame == m_keyColor) {
-                if (m_burning.GetPixelUnchecked(x, y) == m_keyColor)
-                    continue;
-                index = 0;
-            } else {
-                COLORREF* end = m_gradient.m_colors + std::max(0, m_gradient.m_count);
-                COLORREF* found = std::find(m_gradient.m_colors, end, flame);
-                index = found != end ? int(found - m_gradient.m_colors) + 1 + RandomUpTo(step) : m_gradient.m_count - 1;
-            }
-            POINT q{x, y};
-            StepPoint(q, direction, strength);
-            const COLORREF below = m_burning.GetPixel(q.x, q.y);
-            if (below == CLR_INVALID || index >= m_gradient.m_count || index < 0)
-                continue;
-            if (below != m_keyColor) {
-                const int u = RandomUpTo(100);
-                const int v = RandomUpTo(u);
-                if (v <= RandomUpTo(50)) {
-                    m_fire.SetPixelUnchecked(q.x, q.y, m_keyColor);
-                    continue;
-                }
-            }
-            m_fire.SetPixelUnchecked(q.x, q.y, m_gradient.m_colors[index]);
-        }
-    }
-}
+} // namespace flame

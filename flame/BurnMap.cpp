@@ -1,4 +1,5 @@
 #include "flame/BurnMap.h"
+#include "flame/Simd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +7,29 @@
 namespace flame {
 
 bool s_refuseBurnMap = false;
+
+using platform::gdi::ColorToWord;
+using platform::gdi::kColorBits;
+
+void BurningBytes::Record(const std::uint32_t* words, std::size_t pixels, std::uint32_t key)
+{
+    std::uint8_t* burns = m_burns.get();
+    for (std::size_t i = 0; i < pixels; ++i)
+        burns[i] = std::uint8_t((words[i] & kColorBits) != key);
+}
+
+#if PYRELUX_X86_SIMD
+[[gnu::target_clones("avx2", "default")]]
+#endif
+bool BurningBytes::Same(const std::uint32_t* words, std::size_t pixels, std::uint32_t key) const
+{
+    // No early exit: one pass the compiler runs many pixels at a time.
+    const std::uint8_t* burns = m_burns.get();
+    std::uint8_t differ = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        differ |= std::uint8_t(std::uint8_t((words[i] & kColorBits) != key) ^ burns[i]);
+    return differ == 0;
+}
 
 bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 {
@@ -24,7 +48,7 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
     m_keys.assign(slots, kEmpty);
     m_values.assign(slots, -1);
     for (std::size_t i = 0; i < count; ++i) {
-        m_words[i] = WordOf(m_source[i]);
+        m_words[i] = ColorToWord(m_source[i]);
         std::uint32_t slot = Hash(m_words[i]);
         while (m_keys[slot] != kEmpty && m_keys[slot] != m_words[i])
             slot = (slot + 1) & m_mask;
@@ -50,6 +74,7 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 void BurnMap::Release()
 {
     m_shadow.Reset();
+    m_burns.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
     m_pixels = 0;
@@ -91,7 +116,7 @@ void BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& 
             Spot<Cell>& spot = spots[std::ptrdiff_t(x) * height + y];
             spot.m_inside = spot.m_burning = 0;
             for (int k = 0; k < kSelf; ++k) {
-                const int qx = x + kDx[k], qy = y + kDy[k];
+                const int qx = x + kNeighbours[std::size_t(k)].dx, qy = y + kNeighbours[std::size_t(k)].dy;
                 if (qx < 0 || qy < 0 || qx >= width || qy >= height)
                     continue;
                 spot.m_inside = typename Spot<Cell>::Near(spot.m_inside | 1u << k);
@@ -105,13 +130,14 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
 {
     const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    const std::uint32_t key = WordOf(flame.m_keyColor);
+    const std::uint32_t key = ColorToWord(flame.m_keyColor);
+    const auto* burning = reinterpret_cast<const std::uint32_t*>(flame.m_burning.m_bits);
     if (pixels != m_pixels || wide != m_wide) {
         Release();
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_shadow.Allocate(pixels) || !spots) {
+        if (!m_shadow.Allocate(pixels) || !m_burns.Allocate(pixels) || !spots) {
             Release();
             return false;
         }
@@ -120,10 +146,12 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
     }
     const bool same = !gradientChanged && m_fire == flame.m_fire.m_hBitmap &&
                       m_burning == flame.m_burning.m_hBitmap && m_width == width && m_height == height &&
-                      m_key == key && std::memcmp(m_shadow.get(), flame.m_fire.m_bits, pixels * 4) == 0;
+                      m_key == key && std::memcmp(m_shadow.get(), flame.m_fire.m_bits, pixels * 4) == 0 &&
+                      m_burns.Same(burning, pixels, key);
     if (same)
         return true;
     std::memcpy(m_shadow.get(), flame.m_fire.m_bits, pixels * 4);
+    m_burns.Record(burning, pixels, key);
     if (wide)
         Make(m_wideSpots.get(), flame, gradient, key);
     else

@@ -5,9 +5,11 @@
 // again whenever one of them is not what it was made from.
 
 #include "flame/Flame.h"
-#include "flame/PixelWords.h"
+#include "flame/Rules.h"
+#include "platform/gdi/PixelWord.h"
 #include "platform/kernel/Pages.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -32,11 +34,16 @@ struct Cells {
     static constexpr std::int64_t kMostEntries = kPosition;
 };
 
-// The neighbours, numbered as the random moves by the number drawn; 8 is the pixel itself,
-// where a directed draw of an unknown direction leaves the point.
-constexpr int kDx[9] = {0, -1, 1, -1, 0, 1, -1, 1, 0};
-constexpr int kDy[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
+// The neighbours, numbered as the random moves by the number drawn; kSelf is the pixel
+// itself, where a directed draw of an unknown direction leaves the point.
 constexpr int kSelf = 8;
+constexpr auto kNeighbours = [] {
+    std::array<Move, kSelf + 1> neighbours{};
+    for (int k = 0; k < kSelf; ++k)
+        neighbours[std::size_t(k)] = kRandomMoves[k];
+    neighbours[kSelf] = {0, 0};
+    return neighbours;
+}();
 
 // A pixel of the map: its cell, and which of its eight neighbours lie inside the picture
 // and which inside and on the burning area (bit k for neighbour k), so that one load
@@ -105,6 +112,23 @@ private:
     std::uint32_t m_mask = 0;
 };
 
+// Which pixels of a burning surface burn (differ from the key), a byte each. All the map
+// takes from the burning surface is this, and comparing it with the surface each frame is
+// the one check that sees every change made in place: through CDib, through a device
+// context holding the bitmap, or through m_bits.
+class BurningBytes {
+public:
+    bool Allocate(std::size_t pixels) { return m_burns.Allocate(pixels); }
+    void Reset() { m_burns.Reset(); }
+    // Takes the bytes of `pixels` words.
+    void Record(const std::uint32_t* words, std::size_t pixels, std::uint32_t key);
+    // Whether `pixels` words burn where the bytes say, and only there.
+    bool Same(const std::uint32_t* words, std::size_t pixels, std::uint32_t key) const;
+
+private:
+    platform::PageArray<std::uint8_t> m_burns;
+};
+
 // The map of spots and the copy of the fire buffer it was made from; the burn step writes
 // the cells and the copy, and hands the copy on.
 class BurnMap {
@@ -128,6 +152,7 @@ private:
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
     platform::PageArray<std::uint32_t> m_shadow;
+    BurningBytes m_burns;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0;

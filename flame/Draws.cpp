@@ -1,11 +1,15 @@
 #include "flame/Draws.h"
+#include "flame/Rules.h"
+#include "flame/Simd.h"
 
 #include "platform/kernel/Crt.h"
 #include "platform/kernel/Kernel.h"
 
 #include <new>
 
+#if PYRELUX_X86_SIMD
 #include <immintrin.h>
+#endif
 
 namespace flame {
 
@@ -37,7 +41,8 @@ namespace {
 
 constexpr std::ptrdiff_t kRoom = std::ptrdiff_t(DrawRoles::kRoom);
 
-constexpr LaneDivisor kHundred = LaneDivisor::For(101), kFifty = LaneDivisor::For(51);
+// The put-out draws u = RandomUpTo(kPutOutRange) and w = RandomUpTo(kPutOutBar).
+constexpr LaneDivisor kByPutOutRange = LaneDivisor::For(kPutOutRange + 1), kByPutOutBar = LaneDivisor::For(kPutOutBar + 1);
 
 // The generator `count` steps on from `state`, by squaring its step.
 std::uint32_t Advance(std::uint32_t state, std::ptrdiff_t count)
@@ -67,6 +72,24 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
         }
 }
 
+// The roles of draws [from, to), one by one.
+void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const DrawPlan& plan)
+{
+    const std::uint16_t* numbers = roles.m_numbers;
+    for (std::ptrdiff_t i = from; i < to; ++i) {
+        const std::uint16_t number = numbers[i], next = numbers[i + 1], after = numbers[i + 2];
+        roles.m_coolings[i] = plan.m_cooling.Of(number);
+        const std::uint16_t r = plan.m_move.Of(number);
+        const std::uint16_t named = r < 8 ? r : (r & 1) ? plan.m_oddNeighbour : plan.m_evenNeighbour;
+        roles.m_moves[i] = named == kDrawAgain ? std::uint16_t(draw::kTwoMoves | (next & 7)) : named;
+        const std::uint16_t u = kByPutOutRange.Of(number);
+        const std::uint16_t w = u ? kByPutOutBar.Of(after) : kByPutOutBar.Of(next);
+        roles.m_putOuts[i] = std::uint16_t((u ? 3 : 2) | u << draw::kUShift | w << draw::kWShift);
+    }
+}
+
+#if PYRELUX_X86_SIMD
+
 [[gnu::target("avx2")]] void FillNumbersWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
 {
     alignas(32) std::uint32_t first[kLanes];
@@ -88,22 +111,6 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
         }
         for (__m256i& lane : lanes)
             lane = _mm256_add_epi32(_mm256_mullo_epi32(lane, a), c);
-    }
-}
-
-// The roles of draws [from, to), one by one.
-void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const DrawPlan& plan)
-{
-    const std::uint16_t* numbers = roles.m_numbers;
-    for (std::ptrdiff_t i = from; i < to; ++i) {
-        const std::uint16_t number = numbers[i], next = numbers[i + 1], after = numbers[i + 2];
-        roles.m_coolings[i] = plan.m_cooling.Of(number);
-        const std::uint16_t r = plan.m_move.Of(number);
-        const std::uint16_t named = r < 8 ? r : (r & 1) ? plan.m_oddNeighbour : plan.m_evenNeighbour;
-        roles.m_moves[i] = named == kDrawAgain ? std::uint16_t(draw::kTwoMoves | (next & 7)) : named;
-        const std::uint16_t u = kHundred.Of(number);
-        const std::uint16_t w = u ? kFifty.Of(after) : kFifty.Of(next);
-        roles.m_putOuts[i] = std::uint16_t((u ? 3 : 2) | u << draw::kUShift | w << draw::kWShift);
     }
 }
 
@@ -154,9 +161,9 @@ template <bool kAnyDivisor, bool kCentre>
                                                           _mm256_cmpgt_epi16(eight, r))
                                      : named;
         Store(&roles.m_moves[i], move);
-        const __m256i u = Remainders(number, kHundred);
+        const __m256i u = Remainders(number, kByPutOutRange);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
-        const __m256i w = _mm256_blendv_epi8(Remainders(after, kFifty), Remainders(next, kFifty), uIsZero);
+        const __m256i w = _mm256_blendv_epi8(Remainders(after, kByPutOutBar), Remainders(next, kByPutOutBar), uIsZero);
         const __m256i putOut = _mm256_or_si256(_mm256_add_epi16(three, uIsZero),
                                                _mm256_or_si256(_mm256_slli_epi16(u, draw::kUShift),
                                                                _mm256_slli_epi16(w, draw::kWShift)));
@@ -181,6 +188,8 @@ template <bool kAnyDivisor, bool kCentre>
     FillRoles(roles, i, kRoom - draw::kLookahead, plan);
 }
 
+#endif
+
 void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std::ptrdiff_t rolesFrom,
                 const DrawPlan& plan)
 {
@@ -190,7 +199,11 @@ void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std:
 
 } // namespace
 
+#if PYRELUX_X86_SIMD
 bool s_drawsWithoutAvx2 = !__builtin_cpu_supports("avx2");
+#else
+bool s_drawsWithoutAvx2 = true;
+#endif
 
 std::uint32_t DrawBatch::State() const
 {
@@ -213,7 +226,11 @@ void DrawBatch::Refill()
     keep(roles.m_coolings, m_end);
     keep(roles.m_moves, m_end);
     keep(roles.m_putOuts, m_end);
+#if PYRELUX_X86_SIMD
     (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, kept, Advance(m_before, kept), keptRoles, m_plan);
+#else
+    FillNarrow(roles, kept, Advance(m_before, kept), keptRoles, m_plan);
+#endif
     m_next = 0;
     m_end = kRoom - draw::kLookahead;
     m_filled = kRoom;

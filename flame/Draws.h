@@ -85,7 +85,7 @@ namespace draw {
 // As a move: the neighbour it names (0..7, or 8 for the pixel itself); for the centre's
 // draw again, the next draw's remainder by 8 and this mark that the move took two draws.
 constexpr std::uint16_t kTwoMoves = 0x10;
-// As the first of the put-out draws u, v = RandomUpTo(u) and w = RandomUpTo(50): how many
+// As the first of the put-out draws u, v = RandomUpTo(u) and w (flame/Rules.h): how many
 // they are (3, or 2 when u is 0 and v is not drawn), u and w. v, the next number's
 // remainder by u + 1, is left to the reader.
 constexpr std::uint16_t kPutOutDraws = 0x3;

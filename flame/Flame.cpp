@@ -1,6 +1,10 @@
 #include "flame/Flame.h"
+#include "flame/FastStep.h"
+#include "flame/Rules.h"
 
 #include "surface/Bitmaps.h"
+
+#include <new>
 
 namespace {
 
@@ -10,6 +14,9 @@ bool HasSize(const CDib& dib, const CDib& like)
 }
 
 } // namespace
+
+CFlame::CFlame() = default;
+CFlame::~CFlame() = default;
 
 int CFlame::Load(const char* imagePath, const char* maskPath, COLORREF hotColor, COLORREF coldColor,
                  std::int32_t count, std::int32_t split, COLORREF backColor)
@@ -61,4 +68,34 @@ void CFlame::ApplyMask()
                 m_burning.SetPixel(x, y, m_image.GetPixelUnchecked(x, y));
         }
     }
+}
+
+bool CFlame::DrawFrame(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
+                       int strength)
+{
+    return Draw(true, step, hdc, left, top, onlyFlame, transparency, direction, strength);
+}
+
+bool CFlame::DrawFrameStraight(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency,
+                               int direction, int strength)
+{
+    return Draw(false, step, hdc, left, top, onlyFlame, transparency, direction, strength);
+}
+
+bool CFlame::Draw(bool fast, int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
+                  int strength)
+{
+    if (m_image.m_width == 0)
+        return false;
+    flame::StartFrameClock();
+    if (fast && !m_fast)
+        m_fast.reset(new (std::nothrow) flame::FastStep);
+    flame::FastStep* fastStep = fast ? m_fast.get() : nullptr;
+    if (!fastStep || !fastStep->Burn(*this, step, direction, strength))
+        flame::BurnStraight(*this, step, direction, strength);
+    // A destination without colour pixels of its own takes the way through bitmaps.
+    const bool result = (fastStep && fastStep->Compose(*this, hdc, left, top, onlyFlame, transparency)) ||
+                        flame::ComposeStraight(*this, hdc, left, top, onlyFlame, transparency);
+    flame::CountFrame(*this);
+    return result;
 }

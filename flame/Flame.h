@@ -4,9 +4,16 @@
 #include "flame/Gradient.h"
 #include "surface/Dib.h"
 
+#include <memory>
+
+namespace flame {
+class FastStep;
+}
+
 class CFlame {
 public:
-    CFlame() = default;
+    CFlame();
+    ~CFlame();
     CFlame(const CFlame&) = delete;
     CFlame& operator=(const CFlame&) = delete;
 
@@ -20,7 +27,13 @@ public:
     // False when there is no picture or a drawing call failed.
     bool DrawFrame(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
                    int strength);
+    // The same frame by the rules written straight (flame/Rules.h), without the fast step:
+    // what the fast step is tested and measured against.
+    bool DrawFrameStraight(int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
+                           int strength);
 
+    // The surfaces (in place, or anew at the picture's size), the key colour and the
+    // gradient may be changed between frames; the next frame reads them as they are.
     CDib m_image;
     CDib m_mask;
     CDib m_burning;
@@ -31,10 +44,9 @@ public:
 
 private:
     void ApplyMask();
-    void BurnStep(int step, int direction, int strength);
-    void BurnDirect(int step, int direction, int strength);
-    bool DrawOverlay(HDC memory, HDC hdc, int left, int top);
-    bool DrawBlend(HDC hdc, int left, int top, int transparency);
-    bool ComposeDirect(HDC hdc, int left, int top, bool onlyFlame, int transparency);
-    void CountFrame();
+    bool Draw(bool fast, int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
+              int strength);
+
+    // Made at the first fast frame; without memory for it frames take the straight way.
+    std::unique_ptr<flame::FastStep> m_fast;
 };

@@ -4,6 +4,7 @@
 // word holds the bytes blue, green, red, 0.
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelWord.h"
 
 class CDib {
 public:
@@ -22,12 +23,11 @@ public:
 
     COLORREF GetPixelUnchecked(int x, int y) const
     {
-        const std::uint32_t word = Words()[WordIndex(x, y)];
-        return ((word >> 16) & 0xFF) | (word & 0xFF00) | ((word & 0xFF) << 16);
+        return platform::gdi::WordToColor(Words()[WordIndex(x, y)]);
     }
     void SetPixelUnchecked(int x, int y, COLORREF color)
     {
-        Words()[WordIndex(x, y)] = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+        Words()[WordIndex(x, y)] = platform::gdi::ColorToWord(color);
     }
     COLORREF GetPixel(int x, int y) const
     {

@@ -4,6 +4,7 @@
 // monochrome ones included (0 or 0x00FFFFFF), so one set of raster primitives serves all.
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelWord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,14 +25,6 @@ struct Object {
 
 constexpr std::uint32_t kWhiteWord = 0x00FFFFFF;
 
-inline std::uint32_t ColorToWord(COLORREF c)
-{
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF WordToColor(std::uint32_t w)
-{
-    return ((w & 0xFF) << 16) | (w & 0xFF00) | ((w >> 16) & 0xFF);
-}
 // The nearest of black and white, for colours put into a monochrome bitmap directly.
 inline std::uint32_t ColorToMonoWord(COLORREF c)
 {

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+// The lanes are x86 vector code; without it the rows are the portable loop alone.
+#if PYRELUX_X86_SIMD
+
 namespace {
 
 std::uint32_t Expected(std::uint32_t picture, std::uint32_t fire, int t)
@@ -90,3 +93,5 @@ TEST(BlendLanesTest, RowsOfEightFollowTheBlendsCases)
 }
 
 } // namespace
+
+#endif

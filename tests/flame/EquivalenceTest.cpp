@@ -1,13 +1,12 @@
+#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rows.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
+#include "platform/gdi/PixelWord.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
-#include "tests/oracle/ReferenceFrame.h"
 #include "tests/support/TestSupport.h"
-
-#include "flame/BurnMap.h"
 
 #include <cstring>
 #include <functional>
@@ -116,8 +115,8 @@ protected:
                 between(fast, frame);
             }
             const ProcessState before = ProcessState::Now();
-            const bool expected = reference::DrawFrame(oracle, c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
-                                                       c.transparency, c.direction, c.strength);
+            const bool expected = oracle.DrawFrameStraight(c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
+                                                           c.transparency, c.direction, c.strength);
             const ProcessState oracleAfter = ProcessState::Now();
             before.Restore();
             const bool actual =
@@ -151,19 +150,19 @@ TEST_F(EquivalenceTest, EveryFrameMatchesTheRulesOverManySettings)
     int index = 0;
     for (int direction = 0; direction <= 9; ++direction) {
         for (int variant = 0; variant < 4; ++variant, ++index) {
-            Case c{};
-            c.width = sizes[index % 5].width;
-            c.height = sizes[index % 5].height;
-            c.mask = index % 3 == 1;
-            c.direction = direction;
-            c.strength = strengths[(variant + direction) % 4];
-            c.step = steps[variant];
-            c.count = 10 + (index * 7) % 60;
-            c.split = variant == 3 ? c.count : (index * 13) % (c.count + 1); // split = count included
-            c.onlyFlame = index % 5 == 4;
-            c.transparency = transparencies[index % 10];
-            c.seed = 1000u + std::uint32_t(index) * 7919u;
-            c.frames = 40;
+            const int count = 10 + (index * 7) % 60;
+            const Case c{.width = sizes[index % 5].width,
+                         .height = sizes[index % 5].height,
+                         .mask = index % 3 == 1,
+                         .direction = direction,
+                         .strength = strengths[(variant + direction) % 4],
+                         .step = steps[variant],
+                         .count = count,
+                         .split = variant == 3 ? count : (index * 13) % (count + 1), // split = count included
+                         .onlyFlame = index % 5 == 4,
+                         .transparency = transparencies[index % 10],
+                         .seed = 1000u + std::uint32_t(index) * 7919u,
+                         .frames = 40};
             Run(c, "case" + std::to_string(index));
         }
     }
@@ -177,7 +176,9 @@ TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
     } modes[] = {{true, -1}, {false, -1}, {false, 50}, {false, 23}};
     int index = 0;
     for (const auto& mode : modes) {
-        Case c{640, 480, index % 2 == 1, 1, 30, 4, 80, 40, mode.onlyFlame, mode.transparency, 42u + std::uint32_t(index), 6};
+        const Case c{.width = 640, .height = 480, .mask = index % 2 == 1, .direction = 1, .strength = 30, .step = 4,
+                     .count = 80, .split = 40, .onlyFlame = mode.onlyFlame, .transparency = mode.transparency,
+                     .seed = 42u + std::uint32_t(index), .frames = 6};
         Run(c, "full" + std::to_string(index++));
     }
 }
@@ -190,10 +191,13 @@ TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
     flame::s_drawsWithoutAvx2 = flame::s_rowsWithoutAvx2 = true;
     const int transparencies[] = {-1, -1, 50, 10};
     for (int index = 0; index < 4; ++index) {
-        Case c{37, 29, index == 1, 1 + 3 * index, 30, 4, 40, 20, index == 0, transparencies[index], 91u + std::uint32_t(index), 20};
+        const Case c{.width = 37, .height = 29, .mask = index == 1, .direction = 1 + 3 * index, .strength = 30,
+                     .step = 4, .count = 40, .split = 20, .onlyFlame = index == 0,
+                     .transparency = transparencies[index], .seed = 91u + std::uint32_t(index), .frames = 20};
         Run(c, "narrow" + std::to_string(index));
     }
-    Run(Case{640, 480, true, 1, 30, 4, 80, 40, false, 50, 17u, 4}, "narrow full");
+    Run(Case{.width = 640, .height = 480, .mask = true, .direction = 1, .strength = 30, .step = 4, .count = 80,
+             .split = 40, .onlyFlame = false, .transparency = 50, .seed = 17u, .frames = 4}, "narrow full");
     flame::s_drawsWithoutAvx2 = draws;
     flame::s_rowsWithoutAvx2 = rows;
 }
@@ -215,8 +219,53 @@ TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
             flame.m_gradient.m_colors[flame.m_gradient.m_count - 1] = 0x00FEDCBA;
     };
     for (int direction : {1, 4, 7}) {
-        Case c{23, 19, direction == 4, direction, 30, 4, 40, 20, false, 50, 77u + std::uint32_t(direction), 30};
+        const Case c{.width = 23, .height = 19, .mask = direction == 4, .direction = direction, .strength = 30,
+                     .step = 4, .count = 40, .split = 20, .onlyFlame = false, .transparency = 50,
+                     .seed = 77u + std::uint32_t(direction), .frames = 30};
         Run(c, "poked" + std::to_string(direction), poke);
+    }
+}
+
+TEST_F(EquivalenceTest, TheBurningAreaChangedInPlaceIsSeen)
+{
+    // The fast step keeps which pixels burn from frame to frame. The burning surface changed
+    // in place, its bitmap the same, in each way a caller has: through CDib, through a device
+    // context holding the bitmap, and through its pixel memory; each change starts some
+    // pixels burning and stops others.
+    const auto burn = [](CFlame& flame, int frame) {
+        CDib& burning = flame.m_burning;
+        const int w = burning.m_width, h = burning.m_height;
+        const COLORREF colour = 0x00406080 + COLORREF(frame);
+        switch (frame % 6) {
+        case 1:
+            burning.SetPixelUnchecked(frame % w, (frame * 3) % h, flame.m_keyColor);
+            burning.SetPixelUnchecked((frame * 5) % w, (frame * 2) % h, colour);
+            break;
+        case 3: {
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, burning.m_hBitmap);
+            HBRUSH brush = CreateSolidBrush(frame % 4 == 1 ? flame.m_keyColor : colour);
+            const RECT block{frame % w, frame % h, frame % w + 4, frame % h + 3};
+            FillRect(dc, &block, brush);
+            DeleteObject(brush);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            break;
+        }
+        case 5: {
+            auto* words = reinterpret_cast<std::uint32_t*>(burning.m_bits);
+            words[std::size_t(frame * 7 % (w * h))] = platform::gdi::ColorToWord(flame.m_keyColor);
+            words[std::size_t(frame * 11 % (w * h))] = platform::gdi::ColorToWord(colour);
+            break;
+        }
+        default: break;
+        }
+    };
+    for (int direction : {1, 4, 6}) {
+        const Case c{.width = 23, .height = 19, .mask = true, .direction = direction, .strength = 30, .step = 4,
+                     .count = 40, .split = 20, .onlyFlame = direction == 6, .transparency = direction == 4 ? 50 : -1,
+                     .seed = 300u + std::uint32_t(direction), .frames = 36};
+        Run(c, "burning" + std::to_string(direction), burn);
     }
 }
 
@@ -224,7 +273,9 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
 {
     flame::s_refuseBurnMap = true;
     for (int direction : {1, 4, 9}) {
-        Case c{21, 16, direction == 1, direction, 30, 3, 30, 15, direction == 9, -1, 5u + std::uint32_t(direction), 25};
+        const Case c{.width = 21, .height = 16, .mask = direction == 1, .direction = direction, .strength = 30,
+                     .step = 3, .count = 30, .split = 15, .onlyFlame = direction == 9, .transparency = -1,
+                     .seed = 5u + std::uint32_t(direction), .frames = 25};
         Run(c, "direct" + std::to_string(direction));
     }
     flame::s_refuseBurnMap = false;
@@ -233,7 +284,8 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
 TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
 {
     // Gradients of more than 2^14 - 1 entries do not fit narrow cells: the wide cells take over.
-    Case c{19, 13, true, 7, 30, 10, 40000, 39990, false, -1, 9u, 12};
+    const Case c{.width = 19, .height = 13, .mask = true, .direction = 7, .strength = 30, .step = 10, .count = 40000,
+                 .split = 39990, .onlyFlame = false, .transparency = -1, .seed = 9u, .frames = 12};
     Run(c, "wide", [](CFlame& flame, int frame) {
         if (frame == 0) // flame that starts far down the gradient, so positions past 2^15 occur
             for (int x = 0; x < flame.m_fire.m_width; x += 2)

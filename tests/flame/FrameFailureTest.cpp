@@ -4,7 +4,7 @@
 // the next frame draws as on a model that never saw the failure.
 
 #include "flame/Flame.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,5 @@
 #include "flame/Flame.h"
-#include "flame/Render.h"
+#include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -78,6 +78,7 @@ constexpr std::string_view kSeesPublicHeadersOnly[] = {"app", "flame", "surface"
 constexpr std::string_view kPublicHeaders[] = {
     "platform/kernel/",
     "platform/gdi/Gdi.h",
+    "platform/gdi/PixelWord.h",
     "platform/display/VirtualKeys.h",
     "platform/user/User.h",
     "platform/user/ControlMessages.h",
@@ -101,14 +102,10 @@ constexpr Allowed kByDesign[] = {
      "the process entry point starts the real screen"},
 };
 
-// Against the rule today, each to go; an entry that no longer matches fails, so that it
-// cannot hide a new include of the same kind.
-constexpr Allowed kKnownExceptions[] = {
-    {"bench/FrameBench.cpp", "tests/oracle/ReferenceFrame.h",
-     "the straight frame step lives with the tests until the flame holds it"},
-};
-
-constexpr std::span<const Allowed> kAllowances[] = {kByDesign, kKnownExceptions};
+// Every allowance is checked to be still in use, so that a stale one cannot hide a new
+// include of the same kind. An include against the rule that must stand for a while gets a
+// table of its own here, beside kByDesign.
+constexpr std::span<const Allowed> kAllowances[] = {kByDesign};
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
