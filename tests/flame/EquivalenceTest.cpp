@@ -126,10 +126,11 @@ protected:
             ASSERT_EQ(fast.m_fps, oracle.m_fps) << "frame " << frame;
             ASSERT_EQ(std::memcmp(fast.m_fire.m_bits, oracle.m_fire.m_bits, fireBytes), 0)
                 << "fire buffers differ after frame " << frame;
-            for (int y = 0; y < c.height + 3; ++y)
-                for (int x = 0; x < c.width + 5; ++x)
-                    ASSERT_EQ(GetPixel(fastCanvas.Dc(), x, y), GetPixel(oracleCanvas.Dc(), x, y))
-                        << "frame " << frame << " pixel " << x << "," << y;
+            // On a mismatch both frames are written out as pictures, and the run stops there.
+            if (!testing_support::ExpectSameImage(PixelsOf(fastCanvas.Dc(), c.width + 5, c.height + 3),
+                                                  PixelsOf(oracleCanvas.Dc(), c.width + 5, c.height + 3),
+                                                  c.width + 5, c.height + 3, name + "-frame-" + std::to_string(frame)))
+                return;
             clock.Advance(37);
         }
     }

@@ -64,15 +64,6 @@ std::vector<COLORREF> PixelsOf(const CDib& dib)
     return pixels;
 }
 
-std::vector<COLORREF> PixelsOf(HDC dc, int width, int height)
-{
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    return pixels;
-}
-
 // After a call made with the n-th allocation armed to fail: whether that failure came during
 // the call. If it did not, one of n probe allocations meets it.
 bool ArmedFailureCame(int n)

@@ -215,22 +215,6 @@ TEST_F(FrameTest, CoolingStepAndGradientLookup)
 
 namespace {
 
-// A colour as the pictures of the image comparison hold it: 0x00RRGGBB.
-std::uint32_t WordOf(COLORREF c)
-{
-    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
-// A canvas's pixels, top row first.
-std::vector<std::uint32_t> PixelsOf(HDC dc, int width, int height)
-{
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(WordOf(GetPixel(dc, x, y)));
-    return pixels;
-}
-
 // Draws one frame of a 1 × 1 picture whose fire pixel is given: it lies in no gradient
 // entry and its neighbour is always outside, so the burn step leaves it as it is.
 COLORREF BlendOne(CFlame& flame, COLORREF fire, int transparency)
@@ -296,7 +280,7 @@ TEST_F(FrameTest, OverlayEqualsTransparency100AndFlameOnlyShowsTheFire)
     int flamePixels = 0;
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x) {
-            fire.push_back(WordOf(a.m_fire.GetPixel(x, y)));
+            fire.push_back(ImageWordOf(a.m_fire.GetPixel(x, y)));
             flamePixels += a.m_fire.GetPixel(x, y) != a.m_keyColor;
         }
     ExpectSameImage(PixelsOf(flameOnly.Dc(), 20, 12), fire, 20, 12, "flame-only-against-fire");

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 // Every test of the fixture must end with the live object count it began with.
 class GdiTest : public ::testing::Test {
 protected:
@@ -59,3 +62,20 @@ private:
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
 };
+
+// A colour as the pictures of the image comparison hold it: 0x00RRGGBB.
+inline std::uint32_t ImageWordOf(COLORREF c)
+{
+    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// A device context's pixels over (0, 0, width, height), top row first, for the image
+// comparison.
+inline std::vector<std::uint32_t> PixelsOf(HDC dc, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(ImageWordOf(GetPixel(dc, x, y)));
+    return pixels;
+}
