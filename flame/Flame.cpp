@@ -85,7 +85,9 @@ bool CFlame::DrawFrameStraight(int step, HDC hdc, int left, int top, bool onlyFl
 bool CFlame::Draw(bool fast, int step, HDC hdc, int left, int top, bool onlyFlame, int transparency, int direction,
                   int strength)
 {
-    if (m_image.m_width == 0)
+    // The burn step reads the burning surface and the fire buffer at the picture's size: a
+    // caller that made either anew at another size gets no frame rather than stray writes.
+    if (m_image.m_width == 0 || !HasSize(m_fire, m_image) || !HasSize(m_burning, m_image))
         return false;
     flame::StartFrameClock();
     if (fast && !m_fast)

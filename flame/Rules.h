@@ -5,7 +5,7 @@
 // when the fast step cannot serve a frame, and the exactness oracle the fast step is
 // tested and measured against; the fast step takes its constants from here.
 
-#include "flame/Render.h"
+#include "flame/ProcessState.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/ColorModel.h"
 #include "platform/dialogs/CustomWindow.h"
+#include "platform/gdi/PixelWord.h"
 
 #include <cstring>
 #include <vector>
@@ -51,7 +52,7 @@ void MakeSpectrum(FieldState& state, SIZE size)
         for (int x = 0; x < size.cx; ++x) {
             const COLORREF c = HlsToRgb({HueAt(x, size.cx), SatAt(y, size.cy), kFieldLum});
             state.m_pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)] =
-                (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+                platform::gdi::ColorToWord(c);
         }
 }
 

@@ -1,7 +1,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/res/Resources.h"
-#include "flame/Render.h"
+#include "flame/ProcessState.h"
 #include "platform/controls/Trackbar.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/res/Resource.h"
-#include "flame/Render.h"
+#include "flame/ProcessState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/dialogs/ColorDialog.h"
 #include "tests/support/TestSupport.h"

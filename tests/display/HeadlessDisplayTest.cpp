@@ -18,11 +18,11 @@ class HeadlessDisplayPixels : public HeadlessTest {};
 TEST_F(HeadlessDisplayPixels, GivesThePresentedColoursAtTheWindowsSize)
 {
     constexpr WindowId kId = ~WindowId(0) - 7; // no window handle of the window layer
-    platform::display::WindowSpec spec;
-    spec.m_width = 4;
-    spec.m_height = 3;
-    spec.m_centered = false;
-    ASSERT_TRUE(Display().CreateWindow(kId, spec));
+    platform::display::WindowSpec shape;
+    shape.m_width = 4;
+    shape.m_height = 3;
+    shape.m_centered = false;
+    ASSERT_TRUE(Display().CreateWindow(kId, shape));
 
     constexpr std::ptrdiff_t kStride = 6;
     std::vector<std::uint32_t> source(kStride * 3);

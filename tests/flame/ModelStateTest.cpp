@@ -152,3 +152,34 @@ TEST_F(ModelStateTest, ADestroyedModelGivesItsMemoryBack)
     EXPECT_GT(during, before + 8 * pixels);
     EXPECT_LE(after, before + 4096) << "the destroyed model kept " << (after - before) << " bytes";
 }
+
+TEST_F(ModelStateTest, SurfacesMadeAnewAtAnotherSizeGiveNoFrame)
+{
+    const Setting s{12, 9, false, -1, 1, 30, 4};
+    const std::string picture = Picture(s, 3);
+    MemoryCanvas canvas(s.width, s.height);
+    // Each case remakes one surface at a size that is not the picture's; the frame must not
+    // read or write past it (the sanitizer build sees any stray access), nor be counted.
+    const struct {
+        const char* what;
+        void (*change)(CFlame&);
+    } cases[] = {
+        {"a smaller fire buffer", [](CFlame& f) { f.m_fire.CreateSolid(3, 2, f.m_keyColor); }},
+        {"a larger fire buffer", [](CFlame& f) { f.m_fire.CreateSolid(40, 30, f.m_keyColor); }},
+        {"a smaller burning surface", [](CFlame& f) { f.m_burning.CreateSolid(5, 9, 0x00FFFFFF); }},
+        {"a larger picture", [](CFlame& f) { f.m_image.CreateSolid(40, 30, 0x00FFFFFF); }},
+    };
+    for (const auto& c : cases) {
+        for (bool fast : {true, false}) {
+            CFlame flame;
+            ASSERT_EQ(flame.Load(picture.c_str(), "", 0x0000FFFF, 0x000000FF, 40, 20, CLR_INVALID), 1);
+            Frame(flame, canvas, s, 1); // the fast step has made its map at the picture's size
+            c.change(flame);
+            const int counted = s_frameCount;
+            const bool drawn = fast ? flame.DrawFrame(s.step, canvas.Dc(), 0, 0, false, -1, 1, 30)
+                                    : flame.DrawFrameStraight(s.step, canvas.Dc(), 0, 0, false, -1, 1, 30);
+            EXPECT_FALSE(drawn) << c.what << (fast ? ", fast" : ", straight");
+            EXPECT_EQ(s_frameCount, counted) << c.what;
+        }
+    }
+}

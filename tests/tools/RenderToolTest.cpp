@@ -312,7 +312,8 @@ TEST(RenderTool, StandardOutputNeitherTerminalNorSignalOnAClosedPipe)
     EXPECT_EQ(ReadText(dir + "/errors.txt"), "");
 
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    if (terminal < 0)
+        GTEST_SKIP() << "no pseudo-terminal to stand for a terminal here";
     ASSERT_EQ(grantpt(terminal), 0);
     ASSERT_EQ(unlockpt(terminal), 0);
     const ToolRun run = RunCapturing(kSample + " --frames 1 --out - > " + ptsname(terminal), dir);

@@ -116,6 +116,11 @@ TEST(SafeWrite, WritesThroughALinkToARegularFileAndKeepsItsMode)
         // A new file gets the usual permissions, not those of a private temporary file.
         ASSERT_TRUE(writer.write(dir + "/new"));
         EXPECT_EQ(std::filesystem::status(dir + "/new").permissions(), std::filesystem::perms(0644));
+
+        // A name as long as a folder allows still has room for its temporary file beside it.
+        const std::string longest = dir + "/" + std::string(255, 'n');
+        ASSERT_TRUE(writer.write(longest)) << pyrelux_tools::LastWriteError();
+        EXPECT_GT(testing_support::ReadBytes(longest).size(), 12000u);
     }
     umask(umaskWas);
 }

@@ -30,7 +30,7 @@ bool FailErrno(const char* what)
 
 // The file that will be replaced: the path itself, or what a symbolic link leads to.
 // Sets `mode` to the permissions to keep, or -1 for a new file.
-bool ResolveTarget(const std::string& path, std::string& target, int& mode)
+bool ResolveTarget(const std::string& path, std::string& target, int& mode, uid_t& owner, gid_t& group)
 {
     struct stat status {};
     mode = -1;
@@ -51,6 +51,8 @@ bool ResolveTarget(const std::string& path, std::string& target, int& mode)
         return Fail("not a regular file");
     }
     mode = int(status.st_mode & 07777);
+    owner = status.st_uid;
+    group = status.st_gid;
     return true;
 }
 
@@ -67,7 +69,9 @@ int CreateTemporary(const std::string& target, std::string& name)
 {
     static std::atomic<unsigned> s_counter{0};
     const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Shortened, so that a target whose name is near the longest a folder allows can still
+    // have a temporary file beside it.
+    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 128);
     const std::string folder = FolderOf(target);
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -98,7 +102,9 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE
         return Fail("no file name");
     std::string target;
     int mode = -1;
-    if (!ResolveTarget(path, target, mode))
+    uid_t owner = 0;
+    gid_t group = 0;
+    if (!ResolveTarget(path, target, mode, owner, group))
         return false;
     IgnoreFileSizeSignal();
     std::string temporary;
@@ -112,6 +118,10 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE
         unlink(temporary.c_str());
         return Fail(std::strerror(error));
     }
+    // A file written anew keeps its owner where this process may give it (as root); where it
+    // may not, the writer owns the new file, as with any save.
+    const bool ownerKept = mode < 0 || fchown(fd, owner, group) == 0;
+    static_cast<void>(ownerKept);
     errno = 0;
     bool ok = (mode < 0 || fchmod(fd, mode_t(mode)) == 0) && fill(file) && std::fflush(file) == 0 &&
               !std::ferror(file) && fsync(fd) == 0;
@@ -124,8 +134,15 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::FILE
         ok = false;
         error = errno;
     }
-    if (ok)
+    if (ok) {
+        // The rename lasts only once the folder is on disk too.
+        const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
         return true;
+    }
     unlink(temporary.c_str());
     return Fail(error ? std::strerror(error) : "the content could not be made");
 }

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int kSvgSize = 256;
 
 bool WriteSvg(const std::string& path)
 {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kSvgSize << "\" height=\"" << kSvgSize
         << "\" viewBox=\"0 0 " << kSvgSize << ' ' << kSvgSize << "\">\n";
@@ -36,7 +36,9 @@ bool WriteSvg(const std::string& path)
         out << " Z\"/>\n";
     }
     out << "</svg>\n";
-    return bool(out.flush());
+    const std::string text = out.str();
+    return pyrelux_tools::WriteFileSafely(
+        path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); });
 }
 
 } // namespace

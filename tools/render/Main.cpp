@@ -3,6 +3,7 @@
 
 #include "flame/Flame.h"
 #include "platform/gdi/ImageLoad.h"
+#include "platform/gdi/PixelWord.h"
 #include "tools/common/Png.h"
 #include "tools/common/SafeFile.h"
 #include "tools/render/Options.h"
@@ -29,7 +30,7 @@ std::vector<std::uint32_t> Pixels(const CDib& frame)
         for (int x = 0; x < frame.m_width; ++x) {
             const COLORREF c = frame.GetPixelUnchecked(x, y);
             pixels[std::size_t(y) * std::size_t(frame.m_width) + std::size_t(x)] =
-                (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+                platform::gdi::ColorToWord(c);
         }
     return pixels;
 }
@@ -121,8 +122,11 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     int drawn = 0;
     for (int n = 1; n <= options.m_frames && status == 0 && !readerGone; ++n) {
-        flame->DrawFrame(options.m_step, memory, 0, 0, onlyFlame, transparency, options.m_direction,
-                         options.m_strength);
+        if (!flame->DrawFrame(options.m_step, memory, 0, 0, onlyFlame, transparency, options.m_direction,
+                              options.m_strength)) {
+            status = Fail(1, "cannot draw frame " + std::to_string(n));
+            break;
+        }
         ++drawn;
         if (clock)
             clock->Advance(10);

@@ -109,9 +109,6 @@ private:
                pyrelux_tools::WritePng(m_out, width, height, pixels);
     }
 
-public:
-
-private:
     enum class Stage { Picture, PressMask, Mask, Burn, Wait, Done };
 
     void Choose(HWND openDialog, const std::string& path)
