@@ -1,0 +1,34 @@
+#include "tests/gdi/AllocationWatch.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace testing_support {
+thread_local bool t_watching = false;
+thread_local bool t_failing = false;
+thread_local std::size_t t_allocations = 0;
+} // namespace testing_support
+
+// Kept out of line so that the optimiser does not pair an inlined free() with the
+// caller's operator new.
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    if (testing_support::t_watching) {
+        ++testing_support::t_allocations;
+        if (testing_support::t_failing)
+            throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
