@@ -30,6 +30,8 @@ int UsageError(const char* program, const std::string& message, const CommandLin
 
 const std::vector<std::string>& CommandLineOperands() { return Operands(); }
 
+void SetCommandLineOperands(std::vector<std::string> operands) { Operands() = std::move(operands); }
+
 int WinMain(int argc, char** argv, void (*registerResources)(), const CommandLineRules& rules)
 {
     if (registerResources)

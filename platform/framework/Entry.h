@@ -23,5 +23,7 @@ int WinMain(int argc, char** argv, void (*registerResources)(), const CommandLin
 
 // The operands of the command line WinMain was given, in order ("--" ends the options).
 const std::vector<std::string>& CommandLineOperands();
+// Sets them as WinMain does, for a program object run without it.
+void SetCommandLineOperands(std::vector<std::string> operands);
 
 } // namespace platform::framework
