@@ -7,9 +7,11 @@
 
 #include "flame/Render.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/OpenFileDialog.h"
 #include "platform/framework/Entry.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,3 +170,62 @@ TEST_F(PictureOpeningTest, ARefusedPictureOrMaskIsNamedWithItsReason)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> ComboItems(HWND combo)
+{
+    std::vector<std::string> items;
+    for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
+        std::string text(std::size_t(SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0)), '\0');
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::vector<std::string> ListedNames(HWND list)
+{
+    std::vector<std::string> names;
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        std::string text(std::size_t(SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0)), '\0');
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        names.push_back(text);
+    }
+    return names;
+}
+
+} // namespace
+
+// "Open Image" lists every format read, all of them first, and starts in the folder of a
+// picture given on the command line.
+TEST_F(PictureOpeningTest, OpenImageOffersEveryPictureFormatAndStartsBesideTheCommandLinePicture)
+{
+    const std::string folder = m_dir + "/photos";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string png = WritePngPicture(folder + "/photo.png", 0x10);
+    for (const char* name : {"/b.gif", "/c.jpeg", "/d.webp", "/notes.txt"})
+        testing_support::WriteBytes(folder + name, {'x'});
+    platform::framework::SetCommandLineOperands({png});
+    CPyreluxDlg dialog;
+    m_dialog = &dialog;
+    Script([&] {
+        EXPECT_EQ(dialog.m_flame.m_image.m_width, 40);
+        Click(Item(IDC_BMP));
+    });
+    Script([&] {
+        HWND open = Foreground();
+        EXPECT_EQ(TitleOf(open), "Open Image");
+        // The path line may shorten the folder to its end; the listing shows it is this one.
+        const std::string path = TextOf(GetDlgItem(open, platform::dialogs::kOpenPathId));
+        EXPECT_EQ(path.substr(path.size() - std::min<std::size_t>(path.size(), 7)), "/photos");
+        EXPECT_EQ(ComboItems(GetDlgItem(open, platform::dialogs::kOpenTypeId)),
+                  (std::vector<std::string>{"All pictures", "Windows Bitmap (*.bmp)", "PNG (*.png)",
+                                            "JPEG (*.jpg, *.jpeg)", "WebP (*.webp)", "GIF (*.gif)"}));
+        EXPECT_EQ(ListedNames(GetDlgItem(open, platform::dialogs::kOpenListId)),
+                  (std::vector<std::string>{"..", "b.gif", "c.jpeg", "d.webp", "photo.png"}));
+        PressKey(VK_ESCAPE);
+    });
+    Script([&] { PressKey(VK_ESCAPE); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
