@@ -75,9 +75,17 @@ void CPyreluxDlg::OnBnClickedMask()
     const CString path = OpenImageDialog(m_hWnd);
     if (path.IsEmpty())
         return;
+    LoadMask(path);
+}
+
+void CPyreluxDlg::LoadMask(const CString& path)
+{
     m_maskPath = path;
     Rebuild(true);
     InvalidateRect(nullptr, TRUE);
+    // Rebuild loads only over a loaded picture; then a mask without pixels was refused.
+    if (m_flame.m_gradient.m_count > 0 && m_flame.m_mask.m_width == 0)
+        ShowRefusal("mask", path);
 }
 
 void CPyreluxDlg::Rebuild(bool restart)

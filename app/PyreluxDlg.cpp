@@ -2,6 +2,9 @@
 
 #include "app/WindowUtilities.h"
 #include "app/res/Resource.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/framework/Entry.h"
+#include "platform/gdi/ImageLoad.h"
 
 #include <algorithm>
 
@@ -33,6 +36,7 @@ const MessageMap* CPyreluxDlg::GetThisMessageMap()
         OnCommandEntry<&CPyreluxDlg::OnBnClickedOnlyFlame>(BN_CLICKED, IDC_ONLY_FLAME),
         OnCommandEntry<&CPyreluxDlg::OnBnClickedTransparent>(BN_CLICKED, IDC_TRANSPARENT),
         OnCommandEntry<&CPyreluxDlg::OnEnChangeStrength>(EN_CHANGE, IDC_STRENGTH_EDIT),
+        OnDropFilesEntry<&CPyreluxDlg::OnDropFiles>(),
     };
     static const MessageMap s_map{&CDialog::GetThisMessageMap, s_entries, std::size(s_entries)};
     return &s_map;
@@ -90,7 +94,17 @@ BOOL CPyreluxDlg::OnInitDialog()
 
     m_baseTitle = GetWindowTextOf(m_hWnd);
     ::SendMessage(::GetDlgItem(m_hWnd, IDC_DIR_UP), BM_SETCHECK, BST_CHECKED, 0);
-    OnBnClickedBmp(); // asks for a picture before the dialog is first shown
+    DragAcceptFiles(m_hWnd, TRUE);
+    // A picture named on the command line stands for the first choice in "Open Image".
+    const std::vector<std::string>& operands = platform::framework::CommandLineOperands();
+    if (operands.empty()) {
+        OnBnClickedBmp(); // asks for a picture before the dialog is first shown
+        return TRUE;
+    }
+    SetNextImageFolder(operands[0].c_str());
+    LoadPicture(CString(operands[0].c_str()));
+    if (operands.size() > 1)
+        LoadMask(CString(operands[1].c_str()));
     return TRUE;
 }
 
@@ -121,9 +135,17 @@ void CPyreluxDlg::OnTimer(UINT_PTR id)
 
 void CPyreluxDlg::OnBnClickedBmp()
 {
-    m_imagePath = OpenImageDialog(m_hWnd);
-    if (m_imagePath.IsEmpty())
+    const CString path = OpenImageDialog(m_hWnd);
+    if (path.IsEmpty()) {
+        m_imagePath.Empty();
         return;
+    }
+    LoadPicture(path);
+}
+
+void CPyreluxDlg::LoadPicture(const CString& path)
+{
+    m_imagePath = path;
     m_maskPath.Empty();
     const int position = int(::SendMessage(m_splitSlider.m_hWnd, TBM_GETPOS, 0, 0));
     const int maximum = int(::SendMessage(m_splitSlider.m_hWnd, TBM_GETRANGEMAX, 0, 0));
@@ -144,6 +166,37 @@ void CPyreluxDlg::OnBnClickedBmp()
             ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_SHOW);
     }
     InvalidateRect(nullptr, TRUE);
+    if (!loaded)
+        ShowRefusal("picture", path);
+}
+
+void CPyreluxDlg::ShowRefusal(const char* what, const CString& path)
+{
+    // The last file LoadImage read was this one, so its cause is this file's.
+    const std::string& reason = platform::LastImageLoadFailure().reason;
+    const CString text = CString("The ") + what + " \"" + path + "\" cannot be read: " +
+                         (reason.empty() ? "not enough memory" : reason.c_str()) + ".";
+    ::MessageBoxA(m_hWnd, text, m_baseTitle, MB_OK | MB_ICONWARNING);
+}
+
+void CPyreluxDlg::OnDropFiles(HDROP drop)
+{
+    char path[kImagePathBuffer] = {};
+    POINT point{};
+    const bool any = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 0 &&
+                     DragQueryFileA(drop, 0, path, kImagePathBuffer) > 0 && DragQueryPoint(drop, &point);
+    DragFinish(drop);
+    if (!any)
+        return;
+    // On the "Mask" button, while it is shown, the file is the mask; anywhere else the picture.
+    HWND mask = ::GetDlgItem(m_hWnd, IDC_MASK);
+    RECT maskRect = GetWindowRectOf(mask);
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&maskRect.left));
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&maskRect.right));
+    if (::IsWindowVisible(mask) && ::PtInRect(&maskRect, point))
+        LoadMask(CString(path));
+    else
+        LoadPicture(CString(path));
 }
 
 void CPyreluxDlg::OnBnClickedRestart() { m_restartOnChange = m_restartCheck.GetCheck() != 0; }

@@ -42,6 +42,13 @@ public:
     void OnHScroll(UINT code, UINT position, CScrollBar* scrollBar);
     void OnBnClickedMask();
 
+    // Loading as "BMP" and "Mask" do after their dialog: from it, the command line or a drop.
+    void LoadPicture(const CString& path);
+    void LoadMask(const CString& path);
+    // A message box owned by the dialog: the file that could not be read, and why.
+    void ShowRefusal(const char* what, const CString& path);
+    void OnDropFiles(HDROP drop);
+
     // Gradient strip.
     void OnStnClickedGradientStrip();
 

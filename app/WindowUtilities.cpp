@@ -3,7 +3,9 @@
 #include "platform/dialogs/CommonDialogs.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string>
 
 RECT GetWindowRectOf(HWND window)
 {
@@ -50,17 +52,44 @@ CString GetWindowTextOf(HWND window)
     }
 }
 
+namespace {
+
+// Where the next "Open Image" starts instead of the current folder, once.
+std::string& NextImageFolder()
+{
+    static std::string s_folder;
+    return s_folder;
+}
+
+} // namespace
+
+void SetNextImageFolder(const char* picturePath)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(picturePath, error);
+    NextImageFolder() = error ? std::string() : absolute.parent_path().string();
+}
+
 CString OpenImageDialog(HWND owner)
 {
-    char filter[256] = {};
-    const char description[] = "Windows Bitmap (*.bmp)";
-    const char pattern[] = "*.bmp";
-    std::memcpy(filter, description, sizeof description);
-    std::memcpy(filter + sizeof description, pattern, sizeof pattern);
+    // Pairs of description and patterns, each ended by a zero, the list by another. The
+    // patterns name the formats LoadImage reads; it tells them apart by their bytes.
+    static const char kFilter[] = "All pictures\0*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.webp;*.gif\0"
+                                  "Windows Bitmap (*.bmp)\0*.bmp;*.dib\0"
+                                  "PNG (*.png)\0*.png\0"
+                                  "JPEG (*.jpg, *.jpeg)\0*.jpg;*.jpeg;*.jpe\0"
+                                  "WebP (*.webp)\0*.webp\0"
+                                  "GIF (*.gif)\0*.gif\0";
+    char filter[sizeof kFilter + 1] = {};
+    std::memcpy(filter, kFilter, sizeof kFilter);
 
     char file[kImagePathBuffer] = {};
     char initialDir[kImagePathBuffer] = {};
-    GetCurrentDirectoryA(kImagePathBuffer, initialDir);
+    if (NextImageFolder().empty() || NextImageFolder().size() >= kImagePathBuffer)
+        GetCurrentDirectoryA(kImagePathBuffer, initialDir);
+    else
+        std::memcpy(initialDir, NextImageFolder().c_str(), NextImageFolder().size() + 1);
+    NextImageFolder().clear();
 
     OPENFILENAMEA request{};
     request.lStructSize = kOpenFileNameSizeOriginal;

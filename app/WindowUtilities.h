@@ -11,8 +11,10 @@ SIZE GetWindowSizeOf(HWND window);
 // The window's whole text, read into a buffer that doubles until the text fits. The
 // thread's last error tells an empty text (0) from a failure.
 CString GetWindowTextOf(HWND window);
-// Asks for a bitmap file in the "Open Image" dialog; the full path, or empty.
+// Asks for a picture file in the "Open Image" dialog; the full path, or empty.
 CString OpenImageDialog(HWND owner);
+// The next "Open Image" starts in the folder of this picture instead of the current one.
+void SetNextImageFolder(const char* picturePath);
 
 // Path buffers of the "Open Image" request: the longest path of this platform.
 constexpr DWORD kImagePathBuffer = 4096;

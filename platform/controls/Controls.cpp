@@ -15,6 +15,7 @@ void RegisterControlClasses()
     RegisterTrackbarClass();
     RegisterListBoxClass();
     RegisterScrollBarClass();
+    RegisterComboBoxClass();
 }
 
 } // namespace platform::controls

@@ -13,5 +13,6 @@ void RegisterUpDownClass();
 void RegisterTrackbarClass();
 void RegisterListBoxClass();
 void RegisterScrollBarClass();
+void RegisterComboBoxClass();
 
 } // namespace platform::controls

@@ -73,7 +73,9 @@ DialogTemplate OpenFileDialog::MakeTemplate(const std::string& title)
         {kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | LBS_NOTIFY | LBS_HASSTRINGS |
              LBS_NOINTEGRALHEIGHT,
          0, 0, 0, 0, 0, WORD(kOpenListId), WC_LISTBOX, ""},
-        {kLabel | WS_GROUP, 0, 0, 0, 0, 0, WORD(kOpenTypeId), WC_STATIC, ""},
+        {kLabel | WS_GROUP, 0, 0, 0, 0, 0, WORD(kOpenTypeLabelId), WC_STATIC, "Files of type:"},
+        {kChild | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0, 0, WORD(kOpenTypeId),
+         WC_COMBOBOX, ""},
         {kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0, WORD(IDOK), WC_BUTTON, "Open"},
         {kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, 0, WORD(IDCANCEL), WC_BUTTON, "Cancel"},
     };
@@ -87,6 +89,7 @@ BOOL OpenFileDialog::Run()
     controls::RegisterStaticClass();
     controls::RegisterEditClass();
     controls::RegisterListBoxClass();
+    controls::RegisterComboBoxClass();
     const std::string title = m_request.lpstrTitle ? m_request.lpstrTitle : "Open";
     const DialogTemplate t = MakeTemplate(title);
     const LONG_PTR result = DialogBoxIndirectParamA(nullptr, &t, m_request.hwndOwner, DialogProc,
@@ -154,7 +157,10 @@ LONG_PTR OpenFileDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 void OpenFileDialog::OnInitDialog(HWND dialog)
 {
     m_dialog = dialog;
-    SetDlgItemTextA(dialog, kOpenTypeId, ("Files of type: " + m_filters[m_filter].m_description).c_str());
+    HWND types = GetDlgItem(dialog, kOpenTypeId);
+    for (const FileFilter& filter : m_filters)
+        SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.m_description.c_str()));
+    SendMessageA(types, CB_SETCURSEL, WPARAM(m_filter), 0);
     EnterFolder(StartFolder(m_request.lpstrInitialDir));
     // A name the caller put into the buffer starts the edit, as the classic dialog does.
     if (m_request.lpstrFile[0] && std::memchr(m_request.lpstrFile, 0, m_request.nMaxFile))
@@ -182,9 +188,24 @@ void OpenFileDialog::OnCommand(WORD id, WORD code)
         if (code == EN_CHANGE && !m_settingName)
             m_fromList = false;
         break;
+    case kOpenTypeId:
+        if (code == CBN_SELCHANGE)
+            OnFilterChosen();
+        break;
     default:
         break;
     }
+}
+
+// A filter chosen in the list replaces any typed pattern, and the folder is listed anew.
+void OpenFileDialog::OnFilterChosen()
+{
+    const LRESULT chosen = SendDlgItemMessageA(m_dialog, kOpenTypeId, CB_GETCURSEL, 0, 0);
+    if (chosen < 0 || std::size_t(chosen) >= m_filters.size())
+        return;
+    m_filter = std::size_t(chosen);
+    m_typedPatterns.clear();
+    EnterFolder(m_listing.m_folder);
 }
 
 // Open, Enter or the default button: acts on what the person did last, a pick in the list
@@ -366,7 +387,9 @@ void OpenFileDialog::Layout() const
     Place(m_dialog, kOpenNameId, kMargin + kLabelWidth, nameTop, buttonLeft - kGap - 4, nameTop + kEditHeight);
     Place(m_dialog, IDOK, buttonLeft, openTop, buttonLeft + kButtonWidth, openTop + kButtonHeight);
     const int typeTop = cancelTop + (kButtonHeight - kLineHeight) / 2;
-    Place(m_dialog, kOpenTypeId, kMargin, typeTop, buttonLeft - kGap, typeTop + kLineHeight);
+    Place(m_dialog, kOpenTypeLabelId, kMargin, typeTop, kMargin + kLabelWidth + 10, typeTop + kLineHeight);
+    const int comboTop = cancelTop + (kButtonHeight - kEditHeight) / 2;
+    Place(m_dialog, kOpenTypeId, kMargin + kLabelWidth + 10, comboTop, buttonLeft - kGap - 4, comboTop + kEditHeight);
     Place(m_dialog, IDCANCEL, buttonLeft, cancelTop, buttonLeft + kButtonWidth, cancelTop + kButtonHeight);
     ShowFolder();
 }

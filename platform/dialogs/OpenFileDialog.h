@@ -1,7 +1,7 @@
 #pragma once
 // The "Open" dialog behind GetOpenFileNameA: a path line, the list of the folder's
-// sub-folders and matching files, a file-name edit, the filter's description, and Open
-// and Cancel. Resizable; the list takes the room.
+// sub-folders and matching files, a file-name edit, the filters in a drop-down list, and
+// Open and Cancel. Resizable; the list takes the room.
 
 #include "platform/user/Dialog.h"
 #include "platform/dialogs/CommonDialogs.h"
@@ -18,7 +18,8 @@ constexpr int kOpenPathId = 1100;
 constexpr int kOpenNameLabelId = 1101;
 constexpr int kOpenNameId = 1102;
 constexpr int kOpenListId = 1103;
-constexpr int kOpenTypeId = 1104;
+constexpr int kOpenTypeId = 1104; // the drop-down list of filters
+constexpr int kOpenTypeLabelId = 1105;
 
 class OpenFileDialog {
 public:
@@ -35,6 +36,7 @@ private:
     void OnOpen();
     bool ListTyped(const std::string& typed);
     void OnSelectionChanged();
+    void OnFilterChosen();
     void Layout() const;
 
     void EnterFolder(const std::filesystem::path& folder);

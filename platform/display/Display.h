@@ -39,6 +39,7 @@ enum class EventKind {
     FocusGained, // the OS window got the keyboard focus
     FocusLost,
     Exposed,     // the OS window needs its pixels again
+    DropFiles,   // m_files: paths dropped at m_x, m_y (client coordinates), first one first
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -54,6 +55,7 @@ struct Event {
     int m_key = 0;
     bool m_repeat = false;
     std::string m_text;
+    std::vector<std::string> m_files;
 };
 
 // Pixels of an icon image, 0xAARRGGBB, top row first.

@@ -14,39 +14,53 @@ namespace platform::framework {
 
 namespace {
 
-void PrintUsage(const char* argv0)
+std::vector<std::string>& Operands()
 {
-    const char* slash = std::strrchr(argv0, '/');
-    const char* name = slash ? slash + 1 : argv0;
-    const VersionInfo* version = FindVersionInfo();
-    std::printf("usage: %s [--help] [--version]\n", name);
-    if (version)
-        std::printf("%s\n", version->m_description.c_str());
-    std::printf("\n"
-                "  --help      print this text and exit\n"
-                "  --version   print the version and exit\n");
+    static std::vector<std::string> s_operands;
+    return s_operands;
+}
+
+int UsageError(const char* program, const std::string& message, const CommandLineRules& rules)
+{
+    std::fprintf(stderr, "%s: %s\n%s", program, message.c_str(), rules.m_usage);
+    return 2;
 }
 
 } // namespace
 
-int WinMain(int argc, char** argv, void (*registerResources)())
+const std::vector<std::string>& CommandLineOperands() { return Operands(); }
+
+void SetCommandLineOperands(std::vector<std::string> operands) { Operands() = std::move(operands); }
+
+int WinMain(int argc, char** argv, void (*registerResources)(), const CommandLineRules& rules)
 {
     if (registerResources)
         registerResources();
+    Operands().clear();
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintUsage(argv[0]);
-            return 0;
+        const char* argument = argv[i];
+        // A lone "-" is a file name, as for other tools.
+        if (options && argument[0] == '-' && argument[1] != 0) {
+            if (std::strcmp(argument, "--") == 0) {
+                options = false;
+            } else if (std::strcmp(argument, "--version") == 0) {
+                const VersionInfo* version = FindVersionInfo();
+                if (version)
+                    std::printf("%s %s\n%s\n", version->m_productName.c_str(), version->m_fileVersion.c_str(),
+                                version->m_description.c_str());
+                return 0;
+            } else if (std::strcmp(argument, "--help") == 0) {
+                std::fputs(rules.m_usage, stdout);
+                return 0;
+            } else {
+                return UsageError(argv[0], std::string("unknown option '") + argument + "'", rules);
+            }
+            continue;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            const VersionInfo* version = FindVersionInfo();
-            if (version)
-                std::printf("%s %s\n%s\n", version->m_productName.c_str(), version->m_fileVersion.c_str(),
-                            version->m_description.c_str());
-            return 0;
-        }
-        std::fprintf(stderr, "%s: unknown argument '%s' (only --help and --version are known)\n", argv[0], argv[i]);
-        return 2;
+        if (int(Operands().size()) >= rules.m_maxOperands)
+            return UsageError(argv[0], std::string("unexpected argument '") + argument + "'", rules);
+        Operands().emplace_back(argument);
     }
     std::string error;
     std::unique_ptr<display::Backend> backend = display::CreateSdlBackend(error);

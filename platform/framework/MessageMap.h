@@ -85,6 +85,17 @@ constexpr MessageMapEntry OnCommandEntry(WORD code, UINT id)
             }};
 }
 
+// WM_DROPFILES → void OnDropFiles(HDROP drop); the handler frees the drop with DragFinish.
+template <auto Handler>
+constexpr MessageMapEntry OnDropFilesEntry()
+{
+    return {WM_DROPFILES, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM, LRESULT& r) {
+                (static_cast<message_map_detail::Owner<Handler>*>(t)->*Handler)(reinterpret_cast<HDROP>(w));
+                r = 0;
+                return true;
+            }};
+}
+
 // A class with a map declares, in its public part:
 //     static const MessageMap* GetThisMessageMap();
 //     const MessageMap* GetMessageMap() const override;

@@ -1,5 +1,5 @@
 #pragma once
-// Why LoadImage could not load a bitmap file: the cause behind its last-error code, with
+// Why LoadImage could not load a picture file: the cause behind its last-error code, with
 // a reason a person can read.
 
 #include <string>
@@ -12,7 +12,7 @@ enum class ImageLoadCause {
     kNotRegularFile,   // ERROR_OPEN_FAILED: a folder, pipe, device or socket, never opened for reading
     kPermissionDenied, // ERROR_ACCESS_DENIED
     kUnreadable,       // ERROR_READ_FAULT, ERROR_OPEN_FAILED: any other failure to open or read
-    kNotBmp,           // ERROR_INVALID_DATA
+    kNotBmp,           // ERROR_INVALID_DATA: no signature of any picture format read
     kDamaged,          // ERROR_INVALID_DATA
     kUnsupportedKind,  // ERROR_NOT_SUPPORTED
     kTooLarge,         // ERROR_FILE_TOO_LARGE: the picture or the file
@@ -21,7 +21,7 @@ enum class ImageLoadCause {
 
 struct ImageLoadFailure {
     ImageLoadCause cause = ImageLoadCause::kNone;
-    std::string reason; // "no such file", "not a regular file", "not a BMP file", ...
+    std::string reason; // "no such file", "not a regular file", "not a picture file", ...
 };
 
 // The calling thread's last LoadImage of a file: why it failed, or kNone when it loaded.

@@ -1,6 +1,7 @@
 #include "platform/gdi/BmpDecoder.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/ImageLoad.h"
+#include "platform/gdi/PictureFormat.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +37,7 @@ namespace platform::gdi {
 
 namespace {
 
-// More than the largest picture the decoder accepts can occupy, with room for padding.
+// More than the largest picture any decoder accepts can occupy, with room for padding.
 constexpr off_t kMaxBmpFileBytes = off_t(1) << 30;
 
 class Descriptor {
@@ -119,9 +120,9 @@ bool ReadRegularFile(const char* path, std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-bool FailDecode(const BmpVerdict& verdict)
+bool FailDecode(PictureFormat format, const BmpVerdict& verdict)
 {
-    const std::string reason = DescribeBmpVerdict(verdict);
+    const std::string reason = DescribePictureVerdict(format, verdict);
     switch (verdict.fault) {
     case BmpFault::kUnsupportedKind:
         return Fail(ERROR_NOT_SUPPORTED, ImageLoadCause::kUnsupportedKind, reason);
@@ -145,8 +146,9 @@ HBITMAP LoadBitmapFile(const char* path)
         return nullptr;
     DecodedBmp decoded;
     BmpVerdict verdict;
-    if (!DecodeBmp(bytes.data(), bytes.size(), decoded, &verdict)) {
-        FailDecode(verdict);
+    PictureFormat format = PictureFormat::kUnknown;
+    if (!DecodePicture(bytes.data(), bytes.size(), decoded, verdict, &format)) {
+        FailDecode(format, verdict);
         return nullptr;
     }
     bytes = {};

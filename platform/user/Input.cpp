@@ -231,6 +231,11 @@ void TranslateEvent(const display::Event& event)
             if (s.m_foreground == top)
                 s.m_foreground = nullptr; // another program is in front now
             break;
+        case display::EventKind::DropFiles:
+            // A window waiting on a modal one takes no drop.
+            if (IsWindowEnabled(top))
+                DeliverDrop(top, {event.m_x, event.m_y}, event.m_files);
+            break;
         case display::EventKind::Exposed:
             MarkDirty(*window, {0, 0, window->Width(), window->Height()});
             break;

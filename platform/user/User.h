@@ -75,6 +75,7 @@ constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_DROPFILES = 0x0233; // wParam: the HDROP, which the receiver frees with DragFinish
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_ENTERIDLE = 0x0121;
 constexpr UINT WM_CUT = 0x0300;
@@ -111,6 +112,7 @@ constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
                                       WS_MAXIMIZEBOX;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD DS_SETFONT = 0x00000040;
@@ -310,6 +312,19 @@ inline BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return PostMessageA(hwnd, message, wParam, lParam);
 }
 void PostQuitMessage(int exitCode);
+
+// Files dropped from another program. Only a window with WS_EX_ACCEPTFILES takes them
+// (DragAcceptFiles sets it): the window under the drop, or its nearest such ancestor,
+// is posted WM_DROPFILES.
+struct HDROP__;
+using HDROP = HDROP__*;
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// index 0xFFFFFFFF: the number of files. Else copies file index (cut to size - 1 bytes
+// and terminated) and returns its length; with no buffer, the length it needs.
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+// Where the files were let go, in the receiving window's client coordinates.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* msg);

@@ -97,6 +97,8 @@ void KillWindowTimers(HWND hwnd);
 // Input from the backend: queued as it arrives, turned into messages one event at a time.
 void DispatchBackendEvents(std::vector<display::Event>& events);
 bool TranslateNextInput();
+// Posts WM_DROPFILES for files let go at a client point of a top-level window.
+void DeliverDrop(HWND topLevel, POINT client, const std::vector<std::string>& files);
 
 // The display backend, or none.
 display::Backend* Backend();

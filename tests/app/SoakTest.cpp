@@ -532,7 +532,8 @@ void SoakTest::HandleModal(int round)
         return;
     }
     const std::string title = TitleOf(front);
-    if (GetParent(front) != m_dialog->m_hWnd) {
+    // The refusal of a picture that cannot be read is a message box titled as the dialog.
+    if (GetParent(front) != m_dialog->m_hWnd || title == "Pyrelux") {
         Count("dismiss a message");
         PressKey(Chance(50) ? VK_RETURN : VK_ESCAPE); // "file not found" over "Open Image"
         m_inputs += 2;

@@ -483,7 +483,8 @@ TEST_F(OpenFileDialogTest, NavigatesByDoubleClickAndByTyping)
     Script([&] {
         EXPECT_TRUE(ShowsFolder(m_root));
         EXPECT_EQ(ListItems(), kRootItems);
-        EXPECT_EQ(ItemText(kOpenTypeId), "Files of type: Windows Bitmap (*.bmp)");
+        EXPECT_EQ(ItemText(kOpenTypeLabelId), "Files of type:");
+        EXPECT_EQ(ItemText(kOpenTypeId), "Windows Bitmap (*.bmp)");
         EXPECT_EQ(GetFocus(), Item(kOpenNameId)); // ready for a typed name
         DoubleClickItem("sub/");
     });
@@ -793,13 +794,13 @@ TEST_F(OpenFileDialogTest, KeyboardMovesThroughEditListAndButtons)
 {
     std::vector<int> focused;
     Script([&] { focused.push_back(GetDlgCtrlID(GetFocus())); });
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         Script([] { Display().Key(VK_TAB); });
         Script([&] { focused.push_back(GetDlgCtrlID(GetFocus())); });
     }
     Script([] { Display().Key(VK_ESCAPE); });
     EXPECT_FALSE(Run());
-    EXPECT_EQ(focused, (std::vector<int>{kOpenNameId, kOpenListId, IDOK, IDCANCEL, kOpenNameId}));
+    EXPECT_EQ(focused, (std::vector<int>{kOpenNameId, kOpenListId, kOpenTypeId, IDOK, IDCANCEL, kOpenNameId}));
 }
 
 TEST_F(OpenFileDialogTest, ResizingGivesTheListTheRoom)
@@ -903,4 +904,59 @@ TEST_F(OpenFileDialogTest, ClickedItemShowsInTheHighlightColour)
     EXPECT_FALSE(Run());
     EXPECT_EQ(highlight, GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_TRUE(fs::exists(png)) << png;
+}
+
+// The open list of the "Files of type" box: the dialog's child of the list class.
+RECT OpenTypeList(HWND dialog)
+{
+    RECT rect{};
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (std::string(name) == "ComboLBox")
+            GetWindowRect(child, &rect);
+    }
+    return rect;
+}
+
+TEST_F(OpenFileDialogTest, TheListingFollowsTheTypeChosenWithTheMouseOrTheKeys)
+{
+    const auto hasNotes = [] {
+        const std::vector<std::string> items = ListItems();
+        return std::find(items.begin(), items.end(), "notes.txt") != items.end();
+    };
+    Script([&] {
+        EXPECT_FALSE(hasNotes());
+        TypeAndEnter("*.dib"); // a typed pattern lists in place of the filter's, until a type is chosen
+    });
+    Script([&] {
+        EXPECT_EQ(ListItems().back(), "b.dib");
+        Click(Item(kOpenTypeId));
+    });
+    Script([&] {
+        EXPECT_EQ(SendMessageA(Item(kOpenTypeId), CB_GETDROPPEDSTATE, 0, 0), TRUE);
+        const RECT list = OpenTypeList(Dialog());
+        // Two items in the list: the second is "All Files (*.*)".
+        const int row = (list.bottom - list.top - 2) / 2;
+        Display().Click((list.left + list.right) / 2, list.top + 1 + row + row / 2);
+    });
+    Script([&] {
+        EXPECT_EQ(ItemText(kOpenTypeId), "All Files (*.*)");
+        EXPECT_TRUE(hasNotes());
+        EXPECT_EQ(GetFocus(), Item(kOpenTypeId));
+        Display().Key(VK_UP);
+    });
+    Script([&] {
+        EXPECT_EQ(ItemText(kOpenTypeId), "Windows Bitmap (*.bmp)");
+        EXPECT_FALSE(hasNotes());
+        EXPECT_EQ(ListItems(), kRootItems);
+        Display().Key(VK_DOWN);
+    });
+    Script([&] {
+        EXPECT_TRUE(hasNotes());
+        DoubleClickItem("notes.txt");
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(fs::path(m_file), m_root / "notes.txt");
+    EXPECT_EQ(m_ofn.nFilterIndex, 2u);
 }

@@ -1,4 +1,5 @@
 #include "platform/gdi/BmpDecoder.h"
+#include "tests/gdi/AllocationWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,65 +16,15 @@
 #include <string>
 #include <vector>
 
-// Allocation watch: the decoder must refuse oversized or broken files before it allocates,
-// and must survive an allocation that fails. Replacing the global allocator is the only way
-// to see either; outside a watch it behaves like the default one. Kept out of line so that
-// the optimiser does not pair an inlined free() with the caller's operator new.
-namespace {
-thread_local bool t_watching = false;
-thread_local bool t_failing = false;
-thread_local std::size_t t_allocations = 0;
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (t_watching) {
-        ++t_allocations;
-        if (t_failing)
-            throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 namespace {
 
 using platform::gdi::DecodeBmp;
+using testing_support::AllocationWatch;
 using platform::gdi::DecodedBmp;
 using testing_support::PutU16;
 using testing_support::PutU32;
 using Bytes = std::vector<std::uint8_t>;
 using Pixels = std::vector<std::uint32_t>;
-
-// Counts allocations on this thread while alive; with `fail` every one throws bad_alloc.
-class AllocationWatch {
-public:
-    explicit AllocationWatch(bool fail = false)
-    {
-        t_allocations = 0;
-        t_failing = fail;
-        t_watching = true;
-    }
-    ~AllocationWatch()
-    {
-        t_watching = false;
-        t_failing = false;
-    }
-    AllocationWatch(const AllocationWatch&) = delete;
-    AllocationWatch& operator=(const AllocationWatch&) = delete;
-    std::size_t Count() const { return t_allocations; }
-};
 
 // ---- Building files ------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/ImageLoad.h"
 #include "tests/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/common/PictureEncoders.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,8 @@ TEST_F(LoadImageTest, RefusalsSayWhy)
         {"socket", dir + "/socket.bmp", ERROR_OPEN_FAILED, ImageLoadCause::kNotRegularFile, "not a regular file"},
         {"link to a device", dir + "/device.bmp", ERROR_OPEN_FAILED, ImageLoadCause::kNotRegularFile,
          "not a regular file"},
-        {"text", dir + "/text.bmp", ERROR_INVALID_DATA, ImageLoadCause::kNotBmp, "not a BMP file"},
-        {"empty", dir + "/empty.bmp", ERROR_INVALID_DATA, ImageLoadCause::kNotBmp, "not a BMP file"},
+        {"text", dir + "/text.bmp", ERROR_INVALID_DATA, ImageLoadCause::kNotBmp, "not a picture file"},
+        {"empty", dir + "/empty.bmp", ERROR_INVALID_DATA, ImageLoadCause::kNotBmp, "not a picture file"},
         {"JPEG inside", dir + "/jpeg.bmp", ERROR_NOT_SUPPORTED, ImageLoadCause::kUnsupportedKind,
          "a BMP kind that is not read: JPEG-compressed"},
         {"one pixel over the side limit", dir + "/wide.bmp", ERROR_FILE_TOO_LARGE, ImageLoadCause::kTooLarge,
@@ -167,6 +168,31 @@ TEST_F(LoadImageTest, LoadsAPanoramaAndClearsTheLastFailure)
     EXPECT_EQ(LastImageLoadFailure().cause, ImageLoadCause::kNone);
     EXPECT_EQ(LastImageLoadFailure().reason, "");
     DeleteObject(bitmap);
+}
+
+// The bytes decide, never the name: a PNG called .bmp loads with its pixels, and a text
+// called .png is no picture.
+TEST_F(LoadImageTest, TheFormatComesFromTheBytes)
+{
+    const std::string dir = testing_support::TempDir();
+    pyrelux_tools::PngSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.colorType = 0; // grey
+    spec.samples = {0, 100, 200, 50, 150, 250};
+    testing_support::WriteBytes(dir + "/grey.bmp", pyrelux_tools::EncodePng(spec));
+    HBITMAP bitmap = Load(dir + "/grey.bmp");
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(100, 100, 100));
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(250, 250, 250));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    testing_support::WriteBytes(dir + "/text.png", {0x89, 'P', 'N', 'x'});
+    ExpectRefused("text named .png", dir + "/text.png", ERROR_INVALID_DATA, ImageLoadCause::kNotBmp,
+                  "not a picture file");
 }
 
 } // namespace

@@ -98,6 +98,7 @@ struct Allowed {
 // Past the rule, by design: the one door past a public header, and the start of the screen.
 constexpr Allowed kByDesign[] = {
     {"flame/", "platform/gdi/DirectAccess.h", "the flame reads and writes a section's pixels in place"},
+    {"app/PyreluxDlg.cpp", "platform/gdi/ImageLoad.h", "the refusal message says why LoadImage could not read a file"},
     {"platform/framework/Entry.cpp", "platform/display/sdl/SdlBackend.h",
      "the process entry point starts the real screen"},
 };

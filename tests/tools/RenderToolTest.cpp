@@ -253,7 +253,7 @@ TEST(RenderTool, RefusalsSayWhyAndLeaveNothingBehind)
         {dir + "/missing.bmp", prefix + "picture '" + dir + "/missing.bmp': no such file"},
         {dir, prefix + "picture '" + dir + "': not a regular file"},
         {dir + "/fifo.bmp", prefix + "picture '" + dir + "/fifo.bmp': not a regular file"},
-        {dir + "/text.bmp", prefix + "picture '" + dir + "/text.bmp': not a BMP file"},
+        {dir + "/text.bmp", prefix + "picture '" + dir + "/text.bmp': not a picture file"},
         {kSample + " --mask " + dir + "/fifo.bmp", prefix + "mask '" + dir + "/fifo.bmp': not a regular file"},
     };
     for (const auto& c : cases) {

@@ -120,6 +120,7 @@ const char* KindName(EventKind kind)
     case EventKind::FocusGained: return "FocusGained";
     case EventKind::FocusLost: return "FocusLost";
     case EventKind::Exposed: return "Exposed";
+    case EventKind::DropFiles: return "DropFiles";
     }
     return "?";
 }

@@ -246,6 +246,21 @@ void HeadlessDisplay::Wheel(int notches)
     Queue(event);
 }
 
+void HeadlessDisplay::DropFiles(int x, int y, const std::vector<std::string>& files)
+{
+    const WindowId target = WindowAt({x, y});
+    if (!target)
+        return;
+    const RECT& rect = m_windows.at(target).m_rect;
+    Event event;
+    event.m_kind = EventKind::DropFiles;
+    event.m_window = target;
+    event.m_x = x - rect.left;
+    event.m_y = y - rect.top;
+    event.m_files = files;
+    Queue(event);
+}
+
 void HeadlessDisplay::Close(WindowId id)
 {
     Event event;

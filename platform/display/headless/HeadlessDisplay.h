@@ -55,6 +55,8 @@ public:
     void Type(const std::string& text);
     void Wheel(int notches); // positive: away from the user
     void Close(WindowId id);
+    // Files let go at a screen point, as a file manager's drag ends.
+    void DropFiles(int x, int y, const std::vector<std::string>& files);
     // Another program takes the keyboard focus, or ours gets it back.
     void FocusAway();
     void FocusBack(WindowId id);

@@ -463,6 +463,32 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
         default: return;
         }
         break;
+    case SDL_DROPBEGIN:
+        m_drop = {};
+        m_drop.m_kind = EventKind::DropFiles;
+        m_drop.m_window = IdOf(sdlEvent.drop.windowID);
+        return;
+    case SDL_DROPFILE:
+        if (sdlEvent.drop.file)
+            m_drop.m_files.emplace_back(sdlEvent.drop.file);
+        SDL_free(sdlEvent.drop.file);
+        return;
+    case SDL_DROPCOMPLETE: {
+        // The drop event carries no position: the pointer is where the files were let go.
+        event = std::move(m_drop);
+        m_drop = {};
+        event.m_kind = EventKind::DropFiles;
+        if (event.m_window == 0)
+            event.m_window = IdOf(sdlEvent.drop.windowID);
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        const POINT origin = ClientOrigin(event.m_window);
+        event.m_x = x - origin.x;
+        event.m_y = y - origin.y;
+        if (event.m_files.empty())
+            return;
+        break;
+    }
     case SDL_QUIT:
         // With our hints SDL_QUIT only comes from the session (log-out, a platform quit
         // command): ask every window to close, and let the program decide.

@@ -59,6 +59,7 @@ private:
     void Translate(const SDL_Event& sdlEvent, std::vector<Event>& events);
 
     std::map<WindowId, SDL_Window*> m_windows;          // ordered, so a quit closes them in id order
+    Event m_drop;                                       // the files of a drop still arriving
     std::unordered_map<std::uint32_t, WindowId> m_ids; // SDL window id -> ours
 };
 
