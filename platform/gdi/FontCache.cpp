@@ -63,7 +63,10 @@ FcConfig* s_config = nullptr;
 std::map<MatchKey, Match> s_matches;
 std::map<FaceKey, std::unique_ptr<FontFace>> s_faces; // null entries remember a failure
 
-constexpr const char* kDialogFace = "Liberation Sans";
+// The classic 8-point dialog font is narrower than a regular sans at its size: "Step  ( flame
+// size ):" needs 94 of its 90 pixels in Liberation Sans, 83 in the narrow cut.
+constexpr const char* kDialogFace = "Liberation Sans Narrow";
+constexpr const char* kDialogFaceWide = "Liberation Sans"; // where the narrow cut is not installed
 constexpr FT_UShort kLargestCrispEm = 13;
 
 bool IsDialogFace(const std::string& face)
@@ -126,8 +129,10 @@ Match FindFont(const MatchKey& key)
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.m_face.c_str()));
     // The dialog font (and the default) is set in a face with the classic dialog font's
     // narrow widths, so that captions laid out in dialog units fit their controls.
-    if (key.m_face.empty() || IsDialogFace(key.m_face))
+    if (key.m_face.empty() || IsDialogFace(key.m_face)) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFace));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFaceWide));
+    }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddInteger(pattern, FC_WEIGHT, key.m_bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, key.m_italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -335,6 +340,10 @@ void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
     }
     glyph.m_left = slot->bitmap_left;
     glyph.m_top = slot->bitmap_top;
+    // Full hinting can push a narrow face's ink a pixel past its advance; in proportional
+    // dialog-sized text the advance covers the ink, so that measured text holds all it draws.
+    if (crisp && !FT_IS_FIXED_WIDTH(m_face))
+        glyph.m_advance = std::max(glyph.m_advance, glyph.m_left + width);
     glyph.m_width = width;
     glyph.m_rows = rows;
 }
