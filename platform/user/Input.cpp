@@ -234,6 +234,16 @@ void TranslateEvent(const display::Event& event)
         case display::EventKind::Exposed:
             MarkDirty(*window, {0, 0, window->Width(), window->Height()});
             break;
+        case display::EventKind::Minimized:
+            window->m_minimized = true;
+            break;
+        case display::EventKind::Restored:
+            if (window->m_minimized) {
+                window->m_minimized = false;
+                InvalidateWindow(*window, nullptr, true, true);
+                MarkDirty(*window, {0, 0, window->Width(), window->Height()});
+            }
+            break;
         }
     }
 }

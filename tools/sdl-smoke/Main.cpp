@@ -120,6 +120,8 @@ const char* KindName(EventKind kind)
     case EventKind::FocusGained: return "FocusGained";
     case EventKind::FocusLost: return "FocusLost";
     case EventKind::Exposed: return "Exposed";
+    case EventKind::Minimized: return "Minimized";
+    case EventKind::Restored: return "Restored";
     }
     return "?";
 }

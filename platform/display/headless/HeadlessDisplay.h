@@ -33,6 +33,8 @@ public:
     SIZE ScreenSize() override { return {1920, 1080}; }
     std::string ClipboardText() override { return m_clipboard; }
     void SetClipboardText(const std::string& text) override { m_clipboard = text; }
+    std::string PrimarySelectionText() override { return m_primary; }
+    void SetPrimarySelectionText(const std::string& text) override { m_primary = text; }
 
     // Time.
     DWORD Now() const { return m_now; }
@@ -55,6 +57,8 @@ public:
     void Type(const std::string& text);
     void Wheel(int notches); // positive: away from the user
     void Close(WindowId id);
+    // The window manager iconifies a window, or shows it again.
+    void Minimize(WindowId id, bool minimized);
     // Another program takes the keyboard focus, or ours gets it back.
     void FocusAway();
     void FocusBack(WindowId id);
@@ -92,6 +96,7 @@ private:
     WindowId m_grab = 0; // the window a held button was pressed on
     int m_cascade = 0;
     std::string m_clipboard;
+    std::string m_primary;
 };
 
 } // namespace platform::display

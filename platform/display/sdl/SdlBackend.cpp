@@ -1,6 +1,7 @@
 #include "platform/display/sdl/SdlBackend.h"
 
 #include "platform/display/VirtualKeys.h"
+#include "platform/display/sdl/X11Desktop.h"
 #include "platform/kernel/Kernel.h"
 
 #include <SDL.h>
@@ -234,7 +235,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_StartTextInput();
     s_alive = true;
-    return std::unique_ptr<SdlBackend>(new SdlBackend());
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->m_scale = DesktopScale();
+    return backend;
 }
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string& error) { return SdlBackend::Create(error); }
@@ -271,13 +274,16 @@ bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& shape)
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (shape.m_resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    const int x = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_x;
-    const int y = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_y;
+    const int x = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_x * m_scale;
+    const int y = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_y * m_scale;
     const Utf8CharacterLocale locale(shape.m_title);
-    SDL_Window* window =
-        SDL_CreateWindow(shape.m_title.c_str(), x, y, std::max(shape.m_width, 1), std::max(shape.m_height, 1), flags);
+    SDL_Window* window = SDL_CreateWindow(shape.m_title.c_str(), x, y, std::max(shape.m_width, 1) * m_scale,
+                                          std::max(shape.m_height, 1) * m_scale, flags);
     if (!window)
         return false;
+    // Without a window manager the window stays where SDL put it, in the middle.
+    if (shape.m_centered)
+        LetWindowManagerPlace(window);
     m_windows[id] = window;
     m_ids[SDL_GetWindowID(window)] = id;
     return true;
@@ -334,8 +340,8 @@ void SdlBackend::SetBounds(WindowId id, int x, int y, int width, int height)
     SDL_Window* window = NativeWindow(id);
     if (!window)
         return;
-    SDL_SetWindowPosition(window, x, y);
-    SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
+    SDL_SetWindowPosition(window, x * m_scale, y * m_scale);
+    SDL_SetWindowSize(window, std::max(width, 1) * m_scale, std::max(height, 1) * m_scale);
 }
 
 void SdlBackend::Raise(WindowId id)
@@ -361,30 +367,56 @@ void SdlBackend::Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_
     // The picture and the window may differ in size for a moment during a resize.
     const int left = std::max<int>(changed.left, 0);
     const int top = std::max<int>(changed.top, 0);
-    const int right = std::min({static_cast<int>(changed.right), width, surface->w});
-    const int bottom = std::min({static_cast<int>(changed.bottom), height, surface->h});
+    const int right = std::min({static_cast<int>(changed.right), width, surface->w / m_scale});
+    const int bottom = std::min({static_cast<int>(changed.bottom), height, surface->h / m_scale});
     if (right <= left || bottom <= top)
         return;
-    const SDL_Rect rect{left, top, right - left, bottom - top};
-    const std::uint32_t* source = pixels + top * stride + left;
+    SDL_Rect covered{};
+    if (CopyToSurface(surface, pixels, stride, RECT{left, top, right, bottom}, covered))
+        SDL_UpdateWindowSurfaceRects(window, &covered, 1);
+}
+
+bool SdlBackend::CopyToSurface(SDL_Surface* surface, const std::uint32_t* pixels, std::ptrdiff_t stride,
+                               const RECT& rect, SDL_Rect& covered)
+{
+    const int s = m_scale;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const std::uint32_t* source = pixels + rect.top * stride + rect.left;
+    if (s > 1) {
+        // Each pixel becomes an s × s block: the layer's geometry keeps its meaning on screen.
+        m_scaled.resize(static_cast<std::size_t>(width) * s * static_cast<std::size_t>(height) * s);
+        const std::ptrdiff_t scaledStride = static_cast<std::ptrdiff_t>(width) * s;
+        for (int row = 0; row < height; ++row) {
+            std::uint32_t* first = m_scaled.data() + static_cast<std::ptrdiff_t>(row) * s * scaledStride;
+            const std::uint32_t* from = source + row * stride;
+            for (int column = 0; column < width; ++column)
+                std::fill_n(first + static_cast<std::ptrdiff_t>(column) * s, s, from[column]);
+            for (int copy = 1; copy < s; ++copy)
+                std::copy_n(first, scaledStride, first + copy * scaledStride);
+        }
+        source = m_scaled.data();
+        stride = scaledStride;
+    }
+    covered = SDL_Rect{static_cast<int>(rect.left) * s, static_cast<int>(rect.top) * s, width * s, height * s};
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0)
-        return;
-    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
-                   static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+        return false;
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(covered.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(covered.x) * surface->format->BytesPerPixel;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
         // Same word layout as ours (X11 at depth 24): plain row copies.
-        const std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
-        for (int row = 0; row < rect.h; ++row)
+        const std::size_t rowBytes = static_cast<std::size_t>(covered.w) * 4;
+        for (int row = 0; row < covered.h; ++row)
             std::memcpy(target + static_cast<std::ptrdiff_t>(row) * surface->pitch, source + row * stride, rowBytes);
     } else {
         // ARGB gets an opaque alpha, BGR or 16-bit layouts are converted; SDL knows them all.
-        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, source, static_cast<int>(stride * 4),
+        SDL_ConvertPixels(covered.w, covered.h, SDL_PIXELFORMAT_RGB888, source, static_cast<int>(stride * 4),
                           surface->format->format, target, surface->pitch);
     }
     if (locked)
         SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    return true;
 }
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events)
@@ -394,8 +426,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
     case SDL_MOUSEMOTION:
         event.m_kind = EventKind::MouseMove;
         event.m_window = IdOf(sdlEvent.motion.windowID);
-        event.m_x = sdlEvent.motion.x;
-        event.m_y = sdlEvent.motion.y;
+        event.m_x = sdlEvent.motion.x / m_scale;
+        event.m_y = sdlEvent.motion.y / m_scale;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -403,8 +435,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
             return;
         event.m_kind = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
         event.m_window = IdOf(sdlEvent.button.windowID);
-        event.m_x = sdlEvent.button.x;
-        event.m_y = sdlEvent.button.y;
+        event.m_x = sdlEvent.button.x / m_scale;
+        event.m_y = sdlEvent.button.y / m_scale;
         event.m_clicks = std::max<int>(sdlEvent.button.clicks, 1);
         break;
     case SDL_MOUSEWHEEL: {
@@ -416,8 +448,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
         event.m_kind = EventKind::MouseWheel;
         event.m_window = IdOf(sdlEvent.wheel.windowID);
         event.m_wheel = notches;
-        event.m_x = sdlEvent.wheel.mouseX;
-        event.m_y = sdlEvent.wheel.mouseY;
+        event.m_x = sdlEvent.wheel.mouseX / m_scale;
+        event.m_y = sdlEvent.wheel.mouseY / m_scale;
         break;
     }
     case SDL_KEYDOWN:
@@ -437,31 +469,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
             return;
         break;
     case SDL_WINDOWEVENT:
-        event.m_window = IdOf(sdlEvent.window.windowID);
-        switch (sdlEvent.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
-            event.m_kind = EventKind::Resized;
-            event.m_x = sdlEvent.window.data1;
-            event.m_y = sdlEvent.window.data2;
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            event.m_kind = EventKind::Moved;
-            event.m_x = sdlEvent.window.data1;
-            event.m_y = sdlEvent.window.data2;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: event.m_kind = EventKind::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: event.m_kind = EventKind::FocusLost; break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            event.m_kind = EventKind::Exposed;
-            // Our framebuffer still holds the last picture: put it back at once, so the
-            // window is not blank until the layer presents again. Fails harmlessly when
-            // a resize has invalidated the surface.
-            if (SDL_Window* window = NativeWindow(event.m_window))
-                SDL_UpdateWindowSurface(window);
-            break;
-        default: return;
-        }
+        if (!TranslateWindowEvent(sdlEvent, event))
+            return;
         break;
     case SDL_QUIT:
         // With our hints SDL_QUIT only comes from the session (log-out, a platform quit
@@ -477,6 +486,41 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
     }
     if (event.m_window != 0) // events of windows already destroyed, or of none of ours
         events.push_back(std::move(event));
+}
+
+bool SdlBackend::TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event)
+{
+    event.m_window = IdOf(sdlEvent.window.windowID);
+    switch (sdlEvent.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
+        event.m_kind = EventKind::Resized;
+        event.m_x = sdlEvent.window.data1 / m_scale;
+        event.m_y = sdlEvent.window.data2 / m_scale;
+        return true;
+    case SDL_WINDOWEVENT_MOVED:
+        event.m_kind = EventKind::Moved;
+        event.m_x = sdlEvent.window.data1 / m_scale;
+        event.m_y = sdlEvent.window.data2 / m_scale;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: event.m_kind = EventKind::FocusGained; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: event.m_kind = EventKind::FocusLost; return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        event.m_kind = EventKind::Exposed;
+        // Our framebuffer still holds the last picture: put it back at once, so the
+        // window is not blank until the layer presents again. Fails harmlessly when
+        // a resize has invalidated the surface.
+        if (SDL_Window* window = NativeWindow(event.m_window))
+            SDL_UpdateWindowSurface(window);
+        return true;
+    // A window manager iconifies by unmapping and by a state of its own; either hides it.
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: event.m_kind = EventKind::Minimized; return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: event.m_kind = EventKind::Restored; return true;
+    default: return false;
+    }
 }
 
 void SdlBackend::DrainQueue(std::vector<Event>& events)
@@ -538,15 +582,22 @@ POINT SdlBackend::ClientOrigin(WindowId id)
     int y = 0;
     if (SDL_Window* window = NativeWindow(id))
         SDL_GetWindowPosition(window, &x, &y);
-    return POINT{x, y};
+    return POINT{x / m_scale, y / m_scale};
 }
 
 POINT SdlBackend::CursorPos()
 {
     int x = 0;
     int y = 0;
+    // SDL refreshes its global state from raw device motion only, which a warped pointer
+    // never makes; over our windows the pointer events it has received tell the truth.
+    if (SDL_Window* window = SDL_GetMouseFocus(); window && IdOf(SDL_GetWindowID(window)) != 0) {
+        SDL_GetMouseState(&x, &y);
+        const POINT origin = ClientOrigin(IdOf(SDL_GetWindowID(window)));
+        return POINT{origin.x + x / m_scale, origin.y + y / m_scale};
+    }
     SDL_GetGlobalMouseState(&x, &y);
-    return POINT{x, y};
+    return POINT{x / m_scale, y / m_scale};
 }
 
 WindowId SdlBackend::FocusedWindow()
@@ -560,7 +611,7 @@ SIZE SdlBackend::ScreenSize()
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
         return SIZE{0, 0};
-    return SIZE{bounds.w, bounds.h};
+    return SIZE{bounds.w / m_scale, bounds.h / m_scale};
 }
 
 std::string SdlBackend::ClipboardText()
@@ -574,5 +625,17 @@ std::string SdlBackend::ClipboardText()
 }
 
 void SdlBackend::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+std::string SdlBackend::PrimarySelectionText()
+{
+    char* text = SDL_GetPrimarySelectionText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::string& text) { SDL_SetPrimarySelectionText(text.c_str()); }
 
 } // namespace platform::display

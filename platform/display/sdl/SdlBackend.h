@@ -12,6 +12,8 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform::display {
@@ -46,6 +48,12 @@ public:
 
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+    std::string PrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::string& text) override;
+
+    // Screen pixels per window-layer pixel: windows are shown at this multiple of their
+    // size, and every position the layer sees is divided back.
+    int Scale() const { return m_scale; }
 
     // The SDL window behind an id, or null: for tests and tools that look at the real window.
     SDL_Window* NativeWindow(WindowId id) const;
@@ -57,6 +65,14 @@ private:
     // Drains SDL's queue without pumping the OS again.
     void DrainQueue(std::vector<Event>& events);
     void Translate(const SDL_Event& sdlEvent, std::vector<Event>& events);
+    bool TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event);
+    // Copies a rectangle of layer pixels to the window's framebuffer, each grown to
+    // m_scale × m_scale screen pixels; returns the screen rectangle it covered.
+    bool CopyToSurface(SDL_Surface* surface, const std::uint32_t* pixels, std::ptrdiff_t stride, const RECT& rect,
+                       SDL_Rect& covered);
+
+    int m_scale = 1;
+    std::vector<std::uint32_t> m_scaled; // one grown rectangle, reused
 
     std::map<WindowId, SDL_Window*> m_windows;          // ordered, so a quit closes them in id order
     std::unordered_map<std::uint32_t, WindowId> m_ids; // SDL window id -> ours

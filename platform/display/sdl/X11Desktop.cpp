@@ -1,0 +1,79 @@
+#include "platform/display/sdl/X11Desktop.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::display {
+
+namespace {
+
+int WholeScale(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value >= 1 && value <= kMaxScale ? int(value) : 0;
+}
+
+bool OnX11()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+// Xft.dpi as the desktop set it (xrdb, a settings daemon): the one setting X programs share.
+int XftDpi()
+{
+    if (!OnX11())
+        return 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    int dpi = 0;
+    if (const char* value = XGetDefault(display, "Xft", "dpi"))
+        dpi = int(std::strtod(value, nullptr) + 0.5);
+    XCloseDisplay(display);
+    return dpi;
+}
+
+} // namespace
+
+int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi)
+{
+    if (const int scale = WholeScale(forced))
+        return scale;
+    if (const int scale = WholeScale(gdkScale))
+        return scale;
+    // 192 dpi is twice 96; a fractional desktop (144 dpi) rounds down, so nothing is cut off.
+    if (xftDpi >= 96)
+        return xftDpi / 96 <= kMaxScale ? xftDpi / 96 : kMaxScale;
+    return 1;
+}
+
+int DesktopScale() { return ScaleFrom(SDL_getenv("PYRELUX_SCALE"), SDL_getenv("GDK_SCALE"), XftDpi()); }
+
+void LetWindowManagerPlace(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    long supplied = 0;
+    if (XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &supplied)) {
+        hints->flags &= ~(USPosition | PPosition);
+        XSetWMNormalHints(info.info.x11.display, info.info.x11.window, hints);
+        XFlush(info.info.x11.display);
+    }
+    XFree(hints);
+}
+
+} // namespace platform::display

@@ -1,0 +1,21 @@
+#pragma once
+// What the SDL backend needs to know of, or say to, an X11 desktop beyond SDL's own calls:
+// the desktop scale, and leaving a window's placement to the window manager.
+
+struct SDL_Window;
+
+namespace platform::display {
+
+// Whole screen pixels per window pixel, from PYRELUX_SCALE (forced), else GDK_SCALE, else the
+// X resource Xft.dpi over 96; 1 when none says more.
+int DesktopScale();
+// The same rule on given values: the variables' texts (null when unset) and Xft.dpi (0 when
+// unset). A value that is no whole number from 1 to kMaxScale is passed over.
+int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi);
+constexpr int kMaxScale = 8;
+
+// SDL marks every new X11 window's position as chosen by the user, so a window manager
+// leaves it there; this takes the mark off a window not yet shown. Nothing on other drivers.
+void LetWindowManagerPlace(SDL_Window* window);
+
+} // namespace platform::display
