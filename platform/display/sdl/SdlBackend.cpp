@@ -217,8 +217,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     }
     // A desktop program, not a game: Ctrl-C and SIGTERM keep their usual effect instead of
     // becoming a quit event, closing the last window is only a Close, the screen saver
-    // may run, and a compositor keeps compositing us.
+    // may run, a compositor keeps compositing us, and the click that brings a window to the
+    // front also acts (SDL drops a click that comes with the focus).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -537,7 +539,12 @@ void SdlBackend::DrainQueue(std::vector<Event>& events)
 
 void SdlBackend::Poll(std::vector<Event>& events)
 {
-    SDL_PumpEvents();
+    // A pump costs several reads of the connection; the loop polls before every message, and
+    // an iconified dialog still wakes for its frame timer. Every wait pumps regardless, so
+    // what SDL does on a pump besides reading (focus changes it holds back) is not delayed.
+    if (m_windows.empty() || !ConnectionIdle(m_windows.begin()->second) ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0)
+        SDL_PumpEvents();
     DrainQueue(events);
 }
 
@@ -561,16 +568,21 @@ void SdlBackend::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
     // slack lets the tick count, not a rounding between the two clocks, end a real wait.
     const Uint64 start = SDL_GetTicks64();
     const std::int64_t span = static_cast<std::int32_t>(*deadline - GetTickCount()) + kClockSlackMs;
+    bool justPumped = false;
     while (events.size() == before) {
         const std::int64_t byTicks = static_cast<std::int32_t>(*deadline - GetTickCount());
         const std::int64_t byClock = span - static_cast<std::int64_t>(SDL_GetTicks64() - start);
         const std::int64_t timeout = std::min(byTicks, byClock);
         if (timeout <= 0) {
-            Poll(events); // due: take what is waiting, without blocking
+            if (!justPumped)
+                Poll(events); // due: take what is waiting, without blocking
             return;
         }
-        if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0)
-            continue; // timed out (or failed): the loop checks the deadline again
+        justPumped = false;
+        if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0) {
+            justPumped = true; // SDL looked at the connection as the wait ended
+            continue;          // timed out (or failed): the loop checks the deadline again
+        }
         Translate(sdlEvent, events);
         DrainQueue(events);
     }
@@ -596,7 +608,8 @@ POINT SdlBackend::CursorPos()
         const POINT origin = ClientOrigin(IdOf(SDL_GetWindowID(window)));
         return POINT{origin.x + x / m_scale, origin.y + y / m_scale};
     }
-    SDL_GetGlobalMouseState(&x, &y);
+    if (m_windows.empty() || !QueryPointer(m_windows.begin()->second, x, y))
+        SDL_GetGlobalMouseState(&x, &y);
     return POINT{x / m_scale, y / m_scale};
 }
 

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +44,12 @@ int XftDpi()
     return dpi;
 }
 
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
 } // namespace
 
 int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi)
@@ -61,8 +69,7 @@ int DesktopScale() { return ScaleFrom(SDL_getenv("PYRELUX_SCALE"), SDL_getenv("G
 void LetWindowManagerPlace(SDL_Window* window)
 {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!X11Info(window, info))
         return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
@@ -74,6 +81,34 @@ void LetWindowManagerPlace(SDL_Window* window)
         XFlush(info.info.x11.display);
     }
     XFree(hints);
+}
+
+bool QueryPointer(SDL_Window* window, int& x, int& y)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return false;
+    Display* display = info.info.x11.display;
+    ::Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+}
+
+} // namespace platform::display
+
+namespace platform::display {
+
+bool ConnectionIdle(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return false;
+    Display* display = info.info.x11.display;
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return false;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) == 0;
 }
 
 } // namespace platform::display

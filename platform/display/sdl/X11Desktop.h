@@ -18,4 +18,13 @@ constexpr int kMaxScale = 8;
 // leaves it there; this takes the mark off a window not yet shown. Nothing on other drivers.
 void LetWindowManagerPlace(SDL_Window* window);
 
+// Where the pointer is on the X server now, asked over the connection of one of our windows:
+// SDL's global state follows raw device motion only and misses a warped pointer. False on
+// other drivers.
+bool QueryPointer(SDL_Window* window, int& x, int& y);
+
+// True when the X connection behind one of our windows has nothing queued and nothing to
+// read: pumping SDL then finds no event. False on other drivers, where only a pump can tell.
+bool ConnectionIdle(SDL_Window* window);
+
 } // namespace platform::display
