@@ -63,6 +63,21 @@ FcConfig* s_config = nullptr;
 std::map<MatchKey, Match> s_matches;
 std::map<FaceKey, std::unique_ptr<FontFace>> s_faces; // null entries remember a failure
 
+// The faces that lend characters to others, by file, index and em size, and which face has
+// which character (fontconfig's sort is slow next to drawing a glyph).
+struct FallbackKey {
+    std::string m_file;
+    int m_index;
+    int m_em;
+    bool operator<(const FallbackKey& other) const
+    {
+        return std::tie(m_file, m_index, m_em) < std::tie(other.m_file, other.m_index, other.m_em);
+    }
+};
+std::map<FallbackKey, FT_Face> s_fallbackFaces; // null entries remember a failure
+std::map<std::tuple<char32_t, bool, bool>, Match> s_fallbackMatches;
+
+
 // The classic 8-point dialog font is narrower than a regular sans at its size: "Step  ( flame
 // size ):" needs 94 of its 90 pixels in Liberation Sans, 83 in the narrow cut.
 constexpr const char* kDialogFace = "Liberation Sans Narrow";
@@ -254,6 +269,97 @@ std::unique_ptr<FontFace> CreateFace(const FaceKey& key)
     return std::make_unique<FontFace>(face, metrics, match.m_embolden, match.m_slant);
 }
 
+void ForgetFallbacks()
+{
+    for (auto& [key, face] : s_fallbackFaces)
+        if (face)
+            FT_Done_Face(face);
+    s_fallbackFaces.clear();
+    s_fallbackMatches.clear();
+}
+
+// The first installed outline face, in fontconfig's order for a sans face of the style, whose
+// character set holds the character.
+Match FindFallback(char32_t codepoint, bool bold, bool italic)
+{
+    Match match;
+    FcConfig* config = Config();
+    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
+    FcCharSet* wanted = pattern ? FcCharSetCreate() : nullptr;
+    if (!wanted) {
+        if (pattern)
+            FcPatternDestroy(pattern);
+        return match;
+    }
+    FcCharSetAddChar(wanted, codepoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(wanted);
+    if (!fonts)
+        return match;
+    for (int i = 0; i < fonts->nfont && !match.m_found; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, codepoint) ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FT_Face face = OpenFace(reinterpret_cast<const char*>(file), index);
+        if (!face)
+            continue;
+        const bool usable = FT_Get_Char_Index(face, codepoint) != 0;
+        FT_Done_Face(face);
+        if (!usable)
+            continue;
+        match.m_found = true;
+        match.m_file = reinterpret_cast<const char*>(file);
+        match.m_index = index;
+    }
+    FcFontSetDestroy(fonts);
+    return match;
+}
+
+FT_Face FallbackFace(char32_t codepoint, int em, bool bold, bool italic)
+{
+    if (s_fallbackMatches.size() >= kMaxCachedGlyphs)
+        s_fallbackMatches.clear(); // the faces stay: glyphs cached elsewhere still came from them
+    const auto matchKey = std::make_tuple(codepoint, bold, italic);
+    auto found = s_fallbackMatches.find(matchKey);
+    if (found == s_fallbackMatches.end())
+        found = s_fallbackMatches.emplace(matchKey, FindFallback(codepoint, bold, italic)).first;
+    const Match& match = found->second;
+    if (!match.m_found)
+        return nullptr;
+    const FallbackKey key{match.m_file, match.m_index, em};
+    auto open = s_fallbackFaces.find(key);
+    if (open == s_fallbackFaces.end()) {
+        // Safe to close them all here: glyphs are copied out of a face as it renders them.
+        if (s_fallbackFaces.size() >= kMaxCachedFaces) {
+            for (auto& [unused, face] : s_fallbackFaces)
+                if (face)
+                    FT_Done_Face(face);
+            s_fallbackFaces.clear();
+        }
+        FT_Face face = OpenFace(match.m_file, match.m_index);
+        if (face && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        open = s_fallbackFaces.emplace(key, face).first;
+    }
+    return open->second;
+}
+
 } // namespace
 
 FontFace::FontFace(FT_FaceRec_* face, const FaceMetrics& metrics, bool embolden, bool slant)
@@ -299,18 +405,38 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint)
 
 void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
 {
-    // A character the font lacks is drawn as its missing-glyph box (index 0), as Windows does.
     const FT_UInt index = FT_Get_Char_Index(m_face, codepoint);
+    // A character the face lacks comes from another face that has it (a file name in Chinese
+    // in the dialog font); one that no face has is the missing-glyph box (index 0).
+    if (index == 0 && codepoint >= 0x80 && RenderFallback(codepoint, glyph))
+        return;
+    RenderFrom(m_face, index, m_embolden, m_slant, glyph);
+}
+
+bool FontFace::RenderFallback(char32_t codepoint, Glyph& glyph)
+{
+    const bool bold = m_metrics.m_weight >= kBoldThreshold;
+    FT_Face face = FallbackFace(codepoint, m_metrics.m_emSize, bold, m_metrics.m_italic);
+    if (!face)
+        return false;
+    const bool embolden = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    const bool slant = m_metrics.m_italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    RenderFrom(face, FT_Get_Char_Index(face, codepoint), embolden, slant, glyph);
+    return true;
+}
+
+void FontFace::RenderFrom(FT_FaceRec_* face, unsigned index, bool embolden, bool slant, Glyph& glyph)
+{
     // Dialog-sized text is drawn crisp, fully hinted and without grey edges, as the classic
     // dialog font is; larger text is smoothed.
-    const bool crisp = m_face->size && m_face->size->metrics.y_ppem <= kLargestCrispEm;
-    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
+    const bool crisp = face->size && face->size->metrics.y_ppem <= kLargestCrispEm;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
         return;
-    FT_GlyphSlot slot = m_face->glyph;
+    FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (m_slant)
+        if (slant)
             FT_GlyphSlot_Oblique(slot);
-        if (m_embolden)
+        if (embolden)
             FT_GlyphSlot_Embolden(slot);
     }
     glyph.m_advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
@@ -342,7 +468,7 @@ void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
     glyph.m_top = slot->bitmap_top;
     // Full hinting can push a narrow face's ink a pixel past its advance; in proportional
     // dialog-sized text the advance covers the ink, so that measured text holds all it draws.
-    if (crisp && !FT_IS_FIXED_WIDTH(m_face))
+    if (crisp && !FT_IS_FIXED_WIDTH(face))
         glyph.m_advance = std::max(glyph.m_advance, glyph.m_left + width);
     glyph.m_width = width;
     glyph.m_rows = rows;
@@ -372,6 +498,7 @@ void ResetFontCache()
     std::lock_guard lock(FontCacheMutex());
     s_faces.clear();
     s_matches.clear();
+    ForgetFallbacks();
     if (s_library) {
         FT_Done_FreeType(s_library);
         s_library = nullptr;
