@@ -392,9 +392,11 @@ def check_minimise(program, failures):
 def check_icon(program, failures):
     prop = program.main_window().get_full_property(program.desktop.atom("_NET_WM_ICON"), Xatom.CARDINAL)
     values = list(prop.value) if prop else []
-    failures.check(len(values) > 2 and values[0] > 0 and values[1] > 0
-                   and len(values) >= 2 + values[0] * values[1] and any(values[2:]),
-                   "_NET_WM_ICON holds an icon (%s)" % ("%dx%d" % (values[0], values[1]) if len(values) > 2 else "none"))
+    # The program's flame comes in 32 and 16 pixels; the 32 is the one it hands over.
+    failures.check(len(values) >= 2 + 32 * 32 and values[0] == 32 and values[1] == 32
+                   and any(values[2:2 + 32 * 32]),
+                   "_NET_WM_ICON holds the program's 32-pixel icon (%s)"
+                   % ("%dx%d" % (values[0], values[1]) if len(values) > 2 else "none"))
 
 
 def check_cycles(program, failures):
