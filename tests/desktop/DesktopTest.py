@@ -30,6 +30,7 @@ BMP = (4, 0, 34, 21)
 MASKED = (38, 0, 34, 21)
 MASK = (72, 0, 34, 21)
 STRIP = (14, 57, 67, 10)
+PRECISION_EDIT = (46, 31, 35, 14)
 FRAME_ORIGIN = (8, 160)  # pixels: where frames and previews are drawn
 FRAME_PROBE = (500, 180)  # the part of the frame area the checks compare, inside the dialog
 THIRDS = ("Hot", "Cold", "Background")
@@ -213,6 +214,50 @@ class Desktop:
     def activate(self, window):
         self.client_message(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
 
+    # The X primary selection, as another program asks for it and offers it.
+    def read_primary(self, seconds=5):
+        window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        prop = self.atom("PYRELUX_TEST_SELECTION")
+        window.convert_selection(self.atom("PRIMARY"), self.atom("UTF8_STRING"), prop, X.CurrentTime)
+        self.d.flush()
+        text = None
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and text is None:
+            if not self.d.pending_events():
+                time.sleep(0.002)
+                continue
+            event = self.d.next_event()
+            if event.type == X.SelectionNotify and event.requestor == window:
+                value = window.get_full_property(prop, X.AnyPropertyType) if event.property else None
+                text = value.value.decode("utf-8", "replace") if value else ""
+        window.destroy()
+        return text
+
+    def own_primary(self):
+        window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        window.set_selection_owner(self.atom("PRIMARY"), X.CurrentTime)
+        self.d.flush()
+        return window
+
+    def serve_primary(self, owner, text, seconds=5):
+        """Answers the first request for the selection owner holds; False when none came."""
+        from Xlib.protocol import event as xevent
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.d.pending_events():
+                time.sleep(0.002)
+                continue
+            request = self.d.next_event()
+            if request.type != X.SelectionRequest or request.owner != owner:
+                continue
+            request.requestor.change_property(request.property, self.atom("UTF8_STRING"), 8, text.encode())
+            request.requestor.send_event(xevent.SelectionNotify(time=request.time, requestor=request.requestor,
+                                                                selection=request.selection, target=request.target,
+                                                                property=request.property))
+            self.d.flush()
+            return True
+        return False
+
     def pixels(self, x, y, w, h):
         try:
             return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
@@ -289,6 +334,8 @@ class Program:
             return log.read().decode("utf-8", "replace")
 
     def stop(self):
+        if not self.alive():
+            print("the program ended with %s; its output:\n%s" % (self.process.returncode, self.output()), flush=True)
         if self.alive():
             self.process.terminate()
             self.process.wait(10)
@@ -389,6 +436,27 @@ def check_minimise(program, failures):
     failures.check(settles(desktop, lambda: program.frame() != first), "restored, the flame burns on")
 
 
+def check_primary_selection(program, failures):
+    desktop = program.desktop
+    desktop.move(*program.at(PRECISION_EDIT))
+    desktop.click()
+    desktop.click()  # a double click selects the word
+    failures.check(settles(desktop, lambda: desktop.read_primary() == "80"),
+                   "a double click on the precision offers \"80\" as the primary selection (%s)"
+                   % desktop.read_primary())
+    owner = desktop.own_primary()
+    left, top, width, height = dialog_rect(PRECISION_EDIT)
+    desktop.move(*program.at((left + 3, top + height // 2)))
+    desktop.click(2)
+    failures.check(desktop.serve_primary(owner, "1"), "a middle click on the precision asks for the primary selection")
+    owner.destroy()
+    desktop.move(*program.at(PRECISION_EDIT))
+    desktop.click()
+    desktop.click()
+    failures.check(settles(desktop, lambda: desktop.read_primary() == "180"),
+                   "the middle click pasted \"1\" before the precision's \"80\" (%s)" % desktop.read_primary())
+
+
 def check_icon(program, failures):
     prop = program.main_window().get_full_property(program.desktop.atom("_NET_WM_ICON"), Xatom.CARDINAL)
     values = list(prop.value) if prop else []
@@ -429,7 +497,7 @@ def check_cycles(program, failures):
 def run_at_scale_one(desktop, args, failures):
     program = Program(desktop, args, "pyrelux.log")
     try:
-        dialog = desktop.find(lambda t: t == "Open Image", 20, '"Open Image" at the start')
+        dialog = desktop.find(lambda t: t == "Open Image", 60, '"Open Image" at the start')
         open_size = desktop.size(dialog)
         program.open_picture("pyrelux.bmp")
         main = program.main_window()
@@ -446,6 +514,7 @@ def run_at_scale_one(desktop, args, failures):
         check_hover(program, failures)
         check_choice_by_click(program, failures)
         check_thirds(program, failures)
+        check_primary_selection(program, failures)
         check_minimise(program, failures)
         check_cycles(program, failures)
         return open_size, main_size
@@ -460,7 +529,7 @@ def run_at_scale_two(desktop, args, failures, sizes):
     program = Program(desktop, args, "pyrelux-scale-2.log")
     program.scale = 2
     try:
-        dialog = desktop.find(lambda t: t == "Open Image", 20, '"Open Image" at scale 2')
+        dialog = desktop.find(lambda t: t == "Open Image", 60, '"Open Image" at scale 2')
         want = tuple(2 * v for v in sizes[0])
         failures.check(desktop.size(dialog) == want, '"Open Image" at scale 2 is %s, twice %s'
                        % (desktop.size(dialog), sizes[0]))

@@ -235,6 +235,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    PassOverWakeUpsOfDestroyedWindows();
     SDL_StartTextInput();
     s_alive = true;
     std::unique_ptr<SdlBackend> backend(new SdlBackend());

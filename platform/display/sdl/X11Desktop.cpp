@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <poll.h>
@@ -50,7 +51,26 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info)
     return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
+XErrorHandler s_previousHandler = nullptr;
+
+int PassOverWakeUp(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+        return 0; // a message to a window that is gone: nobody is left to wake
+    return s_previousHandler ? s_previousHandler(display, error) : 0;
+}
+
 } // namespace
+
+void PassOverWakeUpsOfDestroyedWindows()
+{
+    if (!OnX11())
+        return;
+    // SDL puts its own handler back when video stops: install again for every start.
+    const XErrorHandler previous = XSetErrorHandler(PassOverWakeUp);
+    if (previous != PassOverWakeUp)
+        s_previousHandler = previous;
+}
 
 int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi)
 {

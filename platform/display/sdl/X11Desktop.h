@@ -14,6 +14,12 @@ int DesktopScale();
 int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi);
 constexpr int kMaxScale = 8;
 
+// SDL wakes its own wait by sending a message to one of our windows over a second connection;
+// when that window is destroyed on the first connection meanwhile, the server answers with an
+// error that Xlib's default handler ends the program for. This passes such errors over and
+// leaves every other to the handler there was. After SDL's video has started on X11.
+void PassOverWakeUpsOfDestroyedWindows();
+
 // SDL marks every new X11 window's position as chosen by the user, so a window manager
 // leaves it there; this takes the mark off a window not yet shown. Nothing on other drivers.
 void LetWindowManagerPlace(SDL_Window* window);
