@@ -1,5 +1,7 @@
 #include "platform/gdi/FontCache.h"
 
+#include "platform/gdi/FontFallback.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -62,21 +64,6 @@ bool s_libraryFailed = false;
 FcConfig* s_config = nullptr;
 std::map<MatchKey, Match> s_matches;
 std::map<FaceKey, std::unique_ptr<FontFace>> s_faces; // null entries remember a failure
-
-// The faces that lend characters to others, by file, index and em size, and which face has
-// which character (fontconfig's sort is slow next to drawing a glyph).
-struct FallbackKey {
-    std::string m_file;
-    int m_index;
-    int m_em;
-    bool operator<(const FallbackKey& other) const
-    {
-        return std::tie(m_file, m_index, m_em) < std::tie(other.m_file, other.m_index, other.m_em);
-    }
-};
-std::map<FallbackKey, FT_Face> s_fallbackFaces; // null entries remember a failure
-std::map<std::tuple<char32_t, bool, bool>, Match> s_fallbackMatches;
-
 
 // The classic 8-point dialog font is narrower than a regular sans at its size: "Step  ( flame
 // size ):" needs 94 of its 90 pixels in Liberation Sans, 83 in the narrow cut.
@@ -269,98 +256,11 @@ std::unique_ptr<FontFace> CreateFace(const FaceKey& key)
     return std::make_unique<FontFace>(face, metrics, match.m_embolden, match.m_slant);
 }
 
-void ForgetFallbacks()
-{
-    for (auto& [key, face] : s_fallbackFaces)
-        if (face)
-            FT_Done_Face(face);
-    s_fallbackFaces.clear();
-    s_fallbackMatches.clear();
-}
-
-// The first installed outline face, in fontconfig's order for a sans face of the style, whose
-// character set holds the character.
-Match FindFallback(char32_t codepoint, bool bold, bool italic)
-{
-    Match match;
-    FcConfig* config = Config();
-    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
-    FcCharSet* wanted = pattern ? FcCharSetCreate() : nullptr;
-    if (!wanted) {
-        if (pattern)
-            FcPatternDestroy(pattern);
-        return match;
-    }
-    FcCharSetAddChar(wanted, codepoint);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    FcCharSetDestroy(wanted);
-    if (!fonts)
-        return match;
-    for (int i = 0; i < fonts->nfont && !match.m_found; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        FcCharSet* has = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, codepoint) ||
-            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
-            continue;
-        int index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        FT_Face face = OpenFace(reinterpret_cast<const char*>(file), index);
-        if (!face)
-            continue;
-        const bool usable = FT_Get_Char_Index(face, codepoint) != 0;
-        FT_Done_Face(face);
-        if (!usable)
-            continue;
-        match.m_found = true;
-        match.m_file = reinterpret_cast<const char*>(file);
-        match.m_index = index;
-    }
-    FcFontSetDestroy(fonts);
-    return match;
-}
-
-FT_Face FallbackFace(char32_t codepoint, int em, bool bold, bool italic)
-{
-    if (s_fallbackMatches.size() >= kMaxCachedGlyphs)
-        s_fallbackMatches.clear(); // the faces stay: glyphs cached elsewhere still came from them
-    const auto matchKey = std::make_tuple(codepoint, bold, italic);
-    auto found = s_fallbackMatches.find(matchKey);
-    if (found == s_fallbackMatches.end())
-        found = s_fallbackMatches.emplace(matchKey, FindFallback(codepoint, bold, italic)).first;
-    const Match& match = found->second;
-    if (!match.m_found)
-        return nullptr;
-    const FallbackKey key{match.m_file, match.m_index, em};
-    auto open = s_fallbackFaces.find(key);
-    if (open == s_fallbackFaces.end()) {
-        // Safe to close them all here: glyphs are copied out of a face as it renders them.
-        if (s_fallbackFaces.size() >= kMaxCachedFaces) {
-            for (auto& [unused, face] : s_fallbackFaces)
-                if (face)
-                    FT_Done_Face(face);
-            s_fallbackFaces.clear();
-        }
-        FT_Face face = OpenFace(match.m_file, match.m_index);
-        if (face && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
-            FT_Done_Face(face);
-            face = nullptr;
-        }
-        open = s_fallbackFaces.emplace(key, face).first;
-    }
-    return open->second;
-}
-
 } // namespace
+
+FcConfig* FontConfig() { return Config(); }
+
+FT_Face OpenScalableFace(const std::string& file, int index) { return OpenFace(file, index); }
 
 FontFace::FontFace(FT_FaceRec_* face, const FaceMetrics& metrics, bool embolden, bool slant)
     : m_face(face), m_embolden(embolden), m_slant(slant), m_metrics(metrics)

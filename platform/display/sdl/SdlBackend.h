@@ -12,8 +12,6 @@
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Surface;
-struct SDL_Rect;
 union SDL_Event;
 
 namespace platform::display {
@@ -66,10 +64,6 @@ private:
     void DrainQueue(std::vector<Event>& events);
     void Translate(const SDL_Event& sdlEvent, std::vector<Event>& events);
     bool TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event);
-    // Copies a rectangle of layer pixels to the window's framebuffer, each grown to
-    // m_scale × m_scale screen pixels; returns the screen rectangle it covered.
-    bool CopyToSurface(SDL_Surface* surface, const std::uint32_t* pixels, std::ptrdiff_t stride, const RECT& rect,
-                       SDL_Rect& covered);
 
     int m_scale = 1;
     std::vector<std::uint32_t> m_scaled; // one grown rectangle, reused
