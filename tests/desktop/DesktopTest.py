@@ -377,6 +377,15 @@ def check_hover(program, failures):
     failures.check(settles(desktop, lambda: program.frame() != first), "after a warp away the flame goes on")
 
 
+def check_placement(program, failures):
+    """The main dialog has no place of its own: no position hint, so the window manager places it."""
+    from Xlib import Xutil
+    hints = program.main_window().get_wm_normal_hints()
+    failures.check(hints is not None and not (hints.flags & (Xutil.USPosition | Xutil.PPosition)),
+                   "the main dialog asks for no position of its own (hint flags %s)"
+                   % (hex(hints.flags) if hints else "none"))
+
+
 def check_choice_by_click(program, failures):
     """A click on "BMP", the picture chosen with the pointer warped away: no frozen preview."""
     desktop = program.desktop
@@ -385,6 +394,12 @@ def check_choice_by_click(program, failures):
     dialog = desktop.find(lambda t: t == "Open Image", 10, '"Open Image" after a click on "BMP"')
     x, y = desktop.origin(dialog)
     w, h = desktop.size(dialog)
+    main = program.main_window()
+    mx, my = desktop.origin(main)
+    mw, mh = desktop.size(main)
+    failures.check(abs((x + w // 2) - (mx + mw // 2)) <= 1 and abs((y + h // 2) - (my + mh // 2)) <= 1,
+                   '"Open Image" opens over the middle of the main dialog (%d,%d %dx%d over %d,%d %dx%d)'
+                   % (x, y, w, h, mx, my, mw, mh))
     desktop.warp(x + w // 2, y + h // 2)
     program.open_picture("pyrelux.bmp")
     failures.check(settles(desktop, lambda: "FPS(" in program.title()),
@@ -504,6 +519,7 @@ def run_at_scale_one(desktop, args, failures):
         main_size = desktop.size(main)
         failures.check(settles(desktop, lambda: "FPS(" in program.title()), "the flame burns after the start")
         check_icon(program, failures)
+        check_placement(program, failures)
         # A mask, so that the "Mask" preview has something to show.
         desktop.move(*program.at(MASK))
         desktop.click()

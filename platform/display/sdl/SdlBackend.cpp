@@ -288,6 +288,8 @@ bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& shape)
     // Without a window manager the window stays where SDL put it, in the middle.
     if (shape.m_centered)
         LetWindowManagerPlace(window);
+    else
+        m_placeOnShow[id] = POINT{shape.m_x, shape.m_y};
     m_windows[id] = window;
     m_ids[SDL_GetWindowID(window)] = id;
     return true;
@@ -300,6 +302,7 @@ void SdlBackend::DestroyWindow(WindowId id)
         return;
     m_ids.erase(SDL_GetWindowID(window)); // its queued events now find no owner and are dropped
     m_windows.erase(id);
+    m_placeOnShow.erase(id);
     SDL_DestroyWindow(window);
 }
 
@@ -308,10 +311,16 @@ void SdlBackend::ShowWindow(WindowId id, bool show)
     SDL_Window* window = NativeWindow(id);
     if (!window)
         return;
-    if (show)
-        SDL_ShowWindow(window);
-    else
+    if (!show) {
         SDL_HideWindow(window);
+        return;
+    }
+    SDL_ShowWindow(window);
+    // A window manager puts its frame, not the client area, where a new window asked to be.
+    if (const auto asked = m_placeOnShow.find(id); asked != m_placeOnShow.end()) {
+        PutClientAreaAt(window, int(asked->second.x) * m_scale, int(asked->second.y) * m_scale);
+        m_placeOnShow.erase(asked);
+    }
 }
 
 void SdlBackend::SetTitle(WindowId id, const std::string& title)
@@ -344,6 +353,8 @@ void SdlBackend::SetBounds(WindowId id, int x, int y, int width, int height)
     SDL_Window* window = NativeWindow(id);
     if (!window)
         return;
+    if (const auto asked = m_placeOnShow.find(id); asked != m_placeOnShow.end())
+        asked->second = POINT{x, y};
     SDL_SetWindowPosition(window, x * m_scale, y * m_scale);
     SDL_SetWindowSize(window, std::max(width, 1) * m_scale, std::max(height, 1) * m_scale);
 }

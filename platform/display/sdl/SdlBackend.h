@@ -70,6 +70,7 @@ private:
 
     std::map<WindowId, SDL_Window*> m_windows;          // ordered, so a quit closes them in id order
     std::unordered_map<std::uint32_t, WindowId> m_ids; // SDL window id -> ours
+    std::map<WindowId, POINT> m_placeOnShow;           // client-area positions asked for, until first shown
 };
 
 // The SDL backend as a plain Backend; null with a one-line reason when it cannot start.

@@ -103,6 +103,23 @@ void LetWindowManagerPlace(SDL_Window* window)
     XFree(hints);
 }
 
+void PutClientAreaAt(SDL_Window* window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return;
+    Display* display = info.info.x11.display;
+    int actualX = 0, actualY = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &actualX, &actualY,
+                               &child) ||
+        (actualX == x && actualY == y))
+        return;
+    // The frame's corner goes where the window asks to be: ask that much higher and further left.
+    XMoveWindow(display, info.info.x11.window, 2 * x - actualX, 2 * y - actualY);
+    XFlush(display);
+}
+
 bool QueryPointer(SDL_Window* window, int& x, int& y)
 {
     SDL_SysWMinfo info;

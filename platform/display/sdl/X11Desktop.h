@@ -24,6 +24,11 @@ void PassOverWakeUpsOfDestroyedWindows();
 // leaves it there; this takes the mark off a window not yet shown. Nothing on other drivers.
 void LetWindowManagerPlace(SDL_Window* window);
 
+// Just after a window's first mapping: a window manager has put its frame where the window
+// asked to be, so the client area sits lower by the title bar; this moves the frame so that
+// the client area is where it was asked for. Nothing without a frame or on other drivers.
+void PutClientAreaAt(SDL_Window* window, int x, int y);
+
 // Where the pointer is on the X server now, asked over the connection of one of our windows:
 // SDL's global state follows raw device motion only and misses a warped pointer. False on
 // other drivers.
