@@ -240,6 +240,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         return wasVisible;
     }
     if (show) {
+        window->m_minimized = false; // shown by the program: the unmapping it saw was its own hiding
         EnsureOsWindow(*window);
         if (display::Backend* backend = Backend(); backend && window->m_osWindow) {
             backend->SetTitle(IdOf(hwnd), window->m_text);
