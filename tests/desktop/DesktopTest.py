@@ -572,6 +572,20 @@ def run_at_scale_two(desktop, args, failures, sizes):
         desktop.d.sync()
 
 
+def check_server_going_away(desktop, args, failures):
+    """The X server ends (the session ends) while the flame burns: the program ends too."""
+    program = Program(desktop, args, "pyrelux-server-gone.log")
+    program.open_picture("pyrelux.bmp")
+    desktop.xvfb.terminate()
+    try:
+        program.process.wait(15)
+    except subprocess.TimeoutExpired:
+        pass
+    failures.check(not program.alive(), "when the X server goes, the program ends (%s)"
+                   % ("still running" if program.alive() else "exit %s" % program.process.returncode))
+    program.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -588,6 +602,7 @@ def main():
     try:
         sizes = run_at_scale_one(desktop, args, failures)
         run_at_scale_two(desktop, args, failures, sizes)
+        check_server_going_away(desktop, args, failures)
     except (TimeoutError, RuntimeError, XError) as error:
         failures.check(False, "the run went through: %s" % error)
     finally:

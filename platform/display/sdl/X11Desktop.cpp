@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,15 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info)
 }
 
 XErrorHandler s_previousHandler = nullptr;
+bool s_connectionLost = false;
+
+int NoteLostConnection(Display* display)
+{
+    s_connectionLost = true;
+    const char* name = display ? DisplayString(display) : nullptr;
+    std::fprintf(stderr, "pyrelux: the connection to the X server %s is gone\n", name ? name : "");
+    return 0; // Xlib ends the program when this returns
+}
 
 int PassOverWakeUp(Display* display, XErrorEvent* error)
 {
@@ -71,6 +81,14 @@ void PassOverWakeUpsOfDestroyedWindows()
     if (previous != PassOverWakeUp)
         s_previousHandler = previous;
 }
+
+void NoteWhenTheX11ConnectionIsLost()
+{
+    if (OnX11())
+        XSetIOErrorHandler(NoteLostConnection);
+}
+
+bool X11ConnectionLost() { return s_connectionLost; }
 
 int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi)
 {
