@@ -237,7 +237,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     PassOverWakeUpsOfDestroyedWindows();
-    NoteWhenTheX11ConnectionIsLost();
+    EndAtOnceWhenTheX11ConnectionIsLost();
     SDL_StartTextInput();
     s_alive = true;
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
@@ -249,13 +249,6 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) { return SdlBacken
 
 SdlBackend::~SdlBackend()
 {
-    if (X11ConnectionLost()) {
-        // Xlib is ending the program; SDL's teardown would wait on the dead connection for ever.
-        m_windows.clear();
-        m_ids.clear();
-        s_alive = false;
-        return;
-    }
     for (auto& [id, window] : m_windows)
         SDL_DestroyWindow(window); // frees its framebuffer surface too
     m_windows.clear();

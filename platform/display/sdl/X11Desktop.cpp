@@ -53,14 +53,12 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info)
 }
 
 XErrorHandler s_previousHandler = nullptr;
-bool s_connectionLost = false;
-
-int NoteLostConnection(Display* display)
+int EndForLostConnection(Display* display)
 {
-    s_connectionLost = true;
     const char* name = display ? DisplayString(display) : nullptr;
     std::fprintf(stderr, "pyrelux: the connection to the X server %s is gone\n", name ? name : "");
-    return 0; // Xlib ends the program when this returns
+    std::fflush(nullptr);
+    std::_Exit(1); // nothing is left to tidy that would not wait on the server
 }
 
 int PassOverWakeUp(Display* display, XErrorEvent* error)
@@ -82,13 +80,11 @@ void PassOverWakeUpsOfDestroyedWindows()
         s_previousHandler = previous;
 }
 
-void NoteWhenTheX11ConnectionIsLost()
+void EndAtOnceWhenTheX11ConnectionIsLost()
 {
     if (OnX11())
-        XSetIOErrorHandler(NoteLostConnection);
+        XSetIOErrorHandler(EndForLostConnection);
 }
-
-bool X11ConnectionLost() { return s_connectionLost; }
 
 int ScaleFrom(const char* forced, const char* gdkScale, int xftDpi)
 {

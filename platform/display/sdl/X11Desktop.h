@@ -20,11 +20,10 @@ constexpr int kMaxScale = 8;
 // leaves every other to the handler there was. After SDL's video has started on X11.
 void PassOverWakeUpsOfDestroyedWindows();
 
-// When the X server goes away (it ends, the session ends), Xlib ends the program from inside
-// whatever call found out; this notes it first, so that the backend's teardown at exit does not
-// wait for answers that never come. After SDL's video has started on X11.
-void NoteWhenTheX11ConnectionIsLost();
-bool X11ConnectionLost();
+// When the X server goes away (it ends, the session ends), Xlib ends the program with exit(),
+// whose teardown of SDL then waits for ever for answers on the dead connection. This ends it
+// at once instead, with a one-line reason. After SDL's video has started on X11.
+void EndAtOnceWhenTheX11ConnectionIsLost();
 
 // SDL marks every new X11 window's position as chosen by the user, so a window manager
 // leaves it there; this takes the mark off a window not yet shown. Nothing on other drivers.
