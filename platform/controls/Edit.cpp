@@ -115,9 +115,14 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnMouseMove(ClientX(lParam));
         return 0;
     case WM_LBUTTONUP:
+        if (m_dragging)
+            OfferSelection();
         if (m_dragging && GetCapture() == m_hwnd)
             ReleaseCapture();
         m_dragging = false;
+        return 0;
+    case WM_MBUTTONDOWN: // pastes the primary selection where the pointer is
+        OnMiddleClick(ClientX(lParam));
         return 0;
     case WM_CAPTURECHANGED:
         m_dragging = false;
@@ -189,6 +194,8 @@ void Edit::OnKeyDown(int key)
     default:
         return;
     }
+    if (shift)
+        OfferSelection();
     Changed(false);
 }
 
@@ -197,6 +204,7 @@ void Edit::OnChar(unsigned char byte)
     switch (byte) {
     case 1: // Ctrl+A
         m_buffer.Select(0, m_buffer.Size());
+        OfferSelection();
         return Changed(false);
     case 3: // Ctrl+C
         return Copy();
@@ -269,7 +277,23 @@ void Edit::OnDoubleClick(int x)
         SetFocus(m_hwnd);
     const auto [start, end] = m_buffer.WordAt(m_view.CharAt(m_buffer, x));
     m_buffer.Select(start, end);
+    OfferSelection();
     Changed(false);
+}
+
+void Edit::OfferSelection() const
+{
+    if (m_buffer.HasSelection())
+        SetPrimarySelectionTextA(m_buffer.Selected().c_str());
+}
+
+void Edit::OnMiddleClick(int x)
+{
+    if (GetFocus() != m_hwnd)
+        SetFocus(m_hwnd);
+    m_buffer.MoveCaret(m_view.HitTest(m_buffer, x), false);
+    Changed(false);
+    InsertLine(GetPrimarySelectionTextA());
 }
 
 void Edit::OnFocus(bool focused)
@@ -341,11 +365,12 @@ void Edit::Cut()
     Changed(m_buffer.Replace({}));
 }
 
-void Edit::Paste()
+void Edit::Paste() { InsertLine(GetClipboardTextA()); }
+
+void Edit::InsertLine(std::string text)
 {
     if (ReadOnly())
         return;
-    std::string text = GetClipboardTextA();
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; }); // one line
     if (!text.empty())
         Changed(m_buffer.Replace(text));

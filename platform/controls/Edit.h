@@ -36,6 +36,9 @@ private:
     void OnMouseMove(int x);
     void OnDoubleClick(int x);
     void OnFocus(bool focused);
+    // The X primary selection: what the user selects is offered, a middle click pastes.
+    void OfferSelection() const;
+    void OnMiddleClick(int x);
 
     // Messages from code.
     void SetText(const char* text);
@@ -45,6 +48,7 @@ private:
     void Copy() const;
     void Cut();
     void Paste();
+    void InsertLine(std::string text); // at the caret, over the selection, line breaks dropped
     void ReplaceSelection(const std::string& text);
 
     // After the text or the caret moved: scroll, repaint, and tell the parent of a change.

@@ -22,7 +22,9 @@ struct WindowSpec {
     int m_width = 1;
     int m_height = 1;
     bool m_resizable = false;
-    bool m_centered = true; // let the backend choose a position in the middle of the screen
+    // No position of its own: the window manager places it (without one, the backend puts it
+    // in the middle of the screen).
+    bool m_centered = true;
 };
 
 enum class EventKind {
@@ -40,6 +42,8 @@ enum class EventKind {
     FocusLost,
     Exposed,     // the OS window needs its pixels again
     DropFiles,   // m_files: paths dropped at m_x, m_y (client coordinates), first one first
+    Minimized,   // iconified or unmapped: nothing of it can be seen
+    Restored,    // visible again after Minimized
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -90,12 +94,17 @@ public:
     virtual void Wait(std::optional<DWORD> deadline, std::vector<Event>& events) = 0;
 
     virtual POINT ClientOrigin(WindowId id) = 0; // screen position of the client area
-    virtual POINT CursorPos() = 0;               // screen coordinates
+    // Screen coordinates: from the pointer events while the pointer is over one of our
+    // windows (a warped pointer moves no device), from the global state elsewhere.
+    virtual POINT CursorPos() = 0;
     virtual WindowId FocusedWindow() = 0;        // 0 when none of ours has the focus
     virtual SIZE ScreenSize() = 0;
 
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
+    // The X primary selection: the text last selected, pasted by a middle click.
+    virtual std::string PrimarySelectionText() = 0;
+    virtual void SetPrimarySelectionText(const std::string& text) = 0;
 };
 
 // The backend in use; the window layer asks for it at every call.

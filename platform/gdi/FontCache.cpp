@@ -1,5 +1,7 @@
 #include "platform/gdi/FontCache.h"
 
+#include "platform/gdi/FontFallback.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -63,7 +65,10 @@ FcConfig* s_config = nullptr;
 std::map<MatchKey, Match> s_matches;
 std::map<FaceKey, std::unique_ptr<FontFace>> s_faces; // null entries remember a failure
 
-constexpr const char* kDialogFace = "Liberation Sans";
+// The classic 8-point dialog font is narrower than a regular sans at its size: "Step  ( flame
+// size ):" needs 94 of its 90 pixels in Liberation Sans, 83 in the narrow cut.
+constexpr const char* kDialogFace = "Liberation Sans Narrow";
+constexpr const char* kDialogFaceWide = "Liberation Sans"; // where the narrow cut is not installed
 constexpr FT_UShort kLargestCrispEm = 13;
 
 bool IsDialogFace(const std::string& face)
@@ -126,8 +131,10 @@ Match FindFont(const MatchKey& key)
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.m_face.c_str()));
     // The dialog font (and the default) is set in a face with the classic dialog font's
     // narrow widths, so that captions laid out in dialog units fit their controls.
-    if (key.m_face.empty() || IsDialogFace(key.m_face))
+    if (key.m_face.empty() || IsDialogFace(key.m_face)) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFace));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFaceWide));
+    }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddInteger(pattern, FC_WEIGHT, key.m_bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, key.m_italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -251,6 +258,10 @@ std::unique_ptr<FontFace> CreateFace(const FaceKey& key)
 
 } // namespace
 
+FcConfig* FontConfig() { return Config(); }
+
+FT_Face OpenScalableFace(const std::string& file, int index) { return OpenFace(file, index); }
+
 FontFace::FontFace(FT_FaceRec_* face, const FaceMetrics& metrics, bool embolden, bool slant)
     : m_face(face), m_embolden(embolden), m_slant(slant), m_metrics(metrics)
 {
@@ -294,18 +305,38 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint)
 
 void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
 {
-    // A character the font lacks is drawn as its missing-glyph box (index 0), as Windows does.
     const FT_UInt index = FT_Get_Char_Index(m_face, codepoint);
+    // A character the face lacks comes from another face that has it (a file name in Chinese
+    // in the dialog font); one that no face has is the missing-glyph box (index 0).
+    if (index == 0 && codepoint >= 0x80 && RenderFallback(codepoint, glyph))
+        return;
+    RenderFrom(m_face, index, m_embolden, m_slant, glyph);
+}
+
+bool FontFace::RenderFallback(char32_t codepoint, Glyph& glyph)
+{
+    const bool bold = m_metrics.m_weight >= kBoldThreshold;
+    FT_Face face = FallbackFace(codepoint, m_metrics.m_emSize, bold, m_metrics.m_italic);
+    if (!face)
+        return false;
+    const bool embolden = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    const bool slant = m_metrics.m_italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    RenderFrom(face, FT_Get_Char_Index(face, codepoint), embolden, slant, glyph);
+    return true;
+}
+
+void FontFace::RenderFrom(FT_FaceRec_* face, unsigned index, bool embolden, bool slant, Glyph& glyph)
+{
     // Dialog-sized text is drawn crisp, fully hinted and without grey edges, as the classic
     // dialog font is; larger text is smoothed.
-    const bool crisp = m_face->size && m_face->size->metrics.y_ppem <= kLargestCrispEm;
-    if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
+    const bool crisp = face->size && face->size->metrics.y_ppem <= kLargestCrispEm;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | (crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) != 0)
         return;
-    FT_GlyphSlot slot = m_face->glyph;
+    FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (m_slant)
+        if (slant)
             FT_GlyphSlot_Oblique(slot);
-        if (m_embolden)
+        if (embolden)
             FT_GlyphSlot_Embolden(slot);
     }
     glyph.m_advance = static_cast<int>(std::max<FT_Pos>(0, (slot->advance.x + 32) >> 6));
@@ -335,6 +366,10 @@ void FontFace::RenderGlyph(char32_t codepoint, Glyph& glyph)
     }
     glyph.m_left = slot->bitmap_left;
     glyph.m_top = slot->bitmap_top;
+    // Full hinting can push a narrow face's ink a pixel past its advance; in proportional
+    // dialog-sized text the advance covers the ink, so that measured text holds all it draws.
+    if (crisp && !FT_IS_FIXED_WIDTH(face))
+        glyph.m_advance = std::max(glyph.m_advance, glyph.m_left + width);
     glyph.m_width = width;
     glyph.m_rows = rows;
 }
@@ -363,6 +398,7 @@ void ResetFontCache()
     std::lock_guard lock(FontCacheMutex());
     s_faces.clear();
     s_matches.clear();
+    ForgetFallbacks();
     if (s_library) {
         FT_Done_FreeType(s_library);
         s_library = nullptr;

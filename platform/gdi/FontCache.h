@@ -51,6 +51,9 @@ public:
 
 private:
     void RenderGlyph(char32_t codepoint, Glyph& glyph);
+    // From another installed face that has the character, at the same size; false when none has.
+    bool RenderFallback(char32_t codepoint, Glyph& glyph);
+    void RenderFrom(FT_FaceRec_* face, unsigned index, bool embolden, bool slant, Glyph& glyph);
 
     FT_FaceRec_* m_face;
     bool m_embolden;

@@ -36,6 +36,12 @@ std::string& LocalClipboard()
     return s_text;
 }
 
+std::string& LocalPrimarySelection()
+{
+    static std::string s_text;
+    return s_text;
+}
+
 HBRUSH BackgroundBrush(HBRUSH brush)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
@@ -74,6 +80,15 @@ void PaintFrame(HWND hwnd, const Window& window)
 }
 
 } // namespace
+
+void ApplyIcon(Window& top)
+{
+    display::Backend* backend = Backend();
+    if (top.IsChild() || !top.m_osWindow || !backend)
+        return;
+    if (const display::IconImage* image = IconImageOf(top.m_iconBig ? top.m_iconBig : top.m_iconSmall, 32))
+        backend->SetIcon(IdOf(top.m_handle), *image);
+}
 
 HICON RegisterIconResource(int id, std::vector<display::IconImage> images)
 {
@@ -150,6 +165,23 @@ std::string GetClipboardTextA()
     return LocalClipboard();
 }
 
+BOOL SetPrimarySelectionTextA(const char* text)
+{
+    const std::string value = text ? text : "";
+    if (display::Backend* backend = Backend())
+        backend->SetPrimarySelectionText(value);
+    else
+        LocalPrimarySelection() = value;
+    return TRUE;
+}
+
+std::string GetPrimarySelectionTextA()
+{
+    if (display::Backend* backend = Backend())
+        return backend->PrimarySelectionText();
+    return LocalPrimarySelection();
+}
+
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* window = Find(hwnd);
@@ -203,10 +235,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETICON: {
         HICON& slot = wParam == ICON_SMALL ? window->m_iconSmall : window->m_iconBig;
         HICON previous = std::exchange(slot, reinterpret_cast<HICON>(lParam));
-        if (!window->IsChild())
-            if (const display::IconImage* image = IconImageOf(window->m_iconBig ? window->m_iconBig : window->m_iconSmall, 32))
-                if (display::Backend* backend = Backend(); backend && window->m_osWindow)
-                    backend->SetIcon(IdOf(hwnd), *image);
+        ApplyIcon(*window);
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_GETICON:

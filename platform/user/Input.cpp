@@ -39,6 +39,8 @@ WPARAM MouseKeys()
         keys |= MK_LBUTTON;
     if (s.m_buttons[1])
         keys |= MK_RBUTTON;
+    if (s.m_buttons[2])
+        keys |= MK_MBUTTON;
     if (s.m_keys[VK_SHIFT])
         keys |= MK_SHIFT;
     if (s.m_keys[VK_CONTROL])
@@ -74,8 +76,6 @@ void OnMouseButton(HWND top, const display::Event& event, bool down)
     InputState& s = State();
     const int index = event.m_button == display::MouseButton::Left ? 0 : event.m_button == display::MouseButton::Right ? 1 : 2;
     s.m_buttons[index] = down;
-    if (index == 2)
-        return;
     if (!down && !IsWindowEnabled(top))
         return; // a window disabled by a modal one takes no mouse input
     if (down) {
@@ -94,7 +94,11 @@ void OnMouseButton(HWND top, const display::Event& event, bool down)
         return;
     const LPARAM point = ClientPoint(target, s.m_cursor);
     if (!down) {
-        Post(target, index == 0 ? WM_LBUTTONUP : WM_RBUTTONUP, MouseKeys(), point);
+        Post(target, index == 0 ? WM_LBUTTONUP : index == 1 ? WM_RBUTTONUP : WM_MBUTTONUP, MouseKeys(), point);
+        return;
+    }
+    if (index == 2) { // pastes the primary selection on X; no double clicks
+        Post(target, WM_MBUTTONDOWN, MouseKeys(), point);
         return;
     }
     // A second press soon after and near the first on the same window is a double click,
@@ -238,6 +242,16 @@ void TranslateEvent(const display::Event& event)
             break;
         case display::EventKind::Exposed:
             MarkDirty(*window, {0, 0, window->Width(), window->Height()});
+            break;
+        case display::EventKind::Minimized:
+            window->m_minimized = true;
+            break;
+        case display::EventKind::Restored:
+            if (window->m_minimized) {
+                window->m_minimized = false;
+                InvalidateWindow(*window, nullptr, true, true);
+                MarkDirty(*window, {0, 0, window->Width(), window->Height()});
+            }
             break;
         }
     }

@@ -76,8 +76,13 @@ std::optional<DWORD> NextDeadline(HWND hwnd, UINT low, UINT high)
 bool NextMessage(MSG& msg, HWND hwnd, UINT low, UINT high, bool remove, bool wait)
 {
     Queue& queue = TheQueue();
+    // A wait has just taken what the screen had; asking it again at once would only cost
+    // (an iconified window wakes for its frame timer alone, a hundred times a second).
+    bool justWaited = false;
     for (;;) {
-        PumpBackend(false, std::nullopt);
+        if (!justWaited)
+            PumpBackend(false, std::nullopt);
+        justWaited = false;
         for (auto it = queue.m_posted.begin(); it != queue.m_posted.end(); ++it) {
             if (!Matches(*it, hwnd, low, high))
                 continue;
@@ -119,6 +124,7 @@ bool NextMessage(MSG& msg, HWND hwnd, UINT low, UINT high, bool remove, bool wai
         if (!wait)
             return false;
         PumpBackend(true, NextDeadline(hwnd, low, high));
+        justWaited = true;
     }
 }
 

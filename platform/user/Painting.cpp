@@ -21,11 +21,33 @@ RECT ClientToSurface(const Window& window, const RECT& client)
     return {client.left + offset.x, client.top + offset.y, client.right + offset.x, client.bottom + offset.y};
 }
 
+// Over the middle of the owner (of the screen while the owner is not on it), kept on the
+// screen where it fits.
+POINT CentreOverOwner(const Window& top, const Window& owner, SIZE screen)
+{
+    const RECT around = owner.m_osWindow ? owner.m_rect : RECT{0, 0, screen.cx, screen.cy};
+    int x = around.left + (around.right - around.left - top.Width()) / 2;
+    int y = around.top + (around.bottom - around.top - top.Height()) / 2;
+    if (screen.cx > 0 && screen.cy > 0) {
+        x = std::max(0, std::min(x, int(screen.cx) - top.Width()));
+        y = std::max(0, std::min(y, int(screen.cy) - top.Height()));
+    }
+    return {x, y};
+}
+
 void EnsureOsWindow(Window& top)
 {
     display::Backend* backend = Backend();
     if (!backend || top.m_osWindow)
         return;
+    // A window at (0, 0) has no position of its own: an owned one opens over its owner, the
+    // others where the window manager puts them.
+    const bool placed = top.m_rect.left != 0 || top.m_rect.top != 0;
+    const Window* owner = Find(top.m_owner);
+    if (!placed && owner) {
+        const POINT at = CentreOverOwner(top, *owner, backend->ScreenSize());
+        OffsetRect(&top.m_rect, at.x - top.m_rect.left, at.y - top.m_rect.top);
+    }
     display::WindowSpec request;
     request.m_title = top.m_text;
     request.m_x = top.m_rect.left;
@@ -33,11 +55,12 @@ void EnsureOsWindow(Window& top)
     request.m_width = std::max(1, top.Width());
     request.m_height = std::max(1, top.Height());
     request.m_resizable = (top.m_style & WS_THICKFRAME) != 0;
-    request.m_centered = top.m_rect.left == 0 && top.m_rect.top == 0;
+    request.m_centered = !placed && !owner;
     top.m_osWindow = backend->CreateWindow(IdOf(top.m_handle), request);
     if (top.m_osWindow) {
         const POINT origin = backend->ClientOrigin(IdOf(top.m_handle));
         top.m_rect = {origin.x, origin.y, origin.x + request.m_width, origin.y + request.m_height};
+        ApplyIcon(top); // sent before there was an OS window to take it
     }
 }
 
@@ -134,9 +157,11 @@ HWND FirstNeedingPaint(HWND hwnd)
 
 HWND NextWindowToPaint()
 {
+    // An iconified window keeps its update region for when it is restored.
     for (HWND top : TopLevelWindows())
-        if (HWND found = FirstNeedingPaint(top))
-            return found;
+        if (Window* window = Find(top); window && !window->m_minimized)
+            if (HWND found = FirstNeedingPaint(top))
+                return found;
     return nullptr;
 }
 
@@ -215,6 +240,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         return wasVisible;
     }
     if (show) {
+        window->m_minimized = false; // shown by the program: the unmapping it saw was its own hiding
         EnsureOsWindow(*window);
         if (display::Backend* backend = Backend(); backend && window->m_osWindow) {
             backend->SetTitle(IdOf(hwnd), window->m_text);
@@ -367,6 +393,9 @@ BOOL UpdateWindow(HWND hwnd)
     Window* window = Find(hwnd);
     if (!window)
         return FALSE;
+    const Window* top = FindTopLevel(hwnd);
+    if (top && top->m_minimized)
+        return TRUE;
     if (window->m_hasUpdate && IsShown(*window))
         SendMessageA(hwnd, WM_PAINT, 0, 0);
     if (Window* after = Find(hwnd))

@@ -73,6 +73,8 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_DROPFILES = 0x0233; // wParam: the HDROP, which the receiver frees with DragFinish
@@ -154,6 +156,7 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -381,3 +384,6 @@ HINSTANCE GetModuleHandleA(LPCSTR name);
 // The clipboard, as text.
 BOOL SetClipboardTextA(const char* text);
 std::string GetClipboardTextA();
+// The X primary selection: set by selecting text, pasted by a middle click.
+BOOL SetPrimarySelectionTextA(const char* text);
+std::string GetPrimarySelectionTextA();

@@ -47,6 +47,7 @@ struct Window {
     RECT m_dirty{};
     bool m_hasDirty = false;
     bool m_osWindow = false;
+    bool m_minimized = false; // iconified by the window manager: nothing to paint for
     HWND m_lastFocus = nullptr;
     HICON m_iconBig = nullptr;
     HICON m_iconSmall = nullptr;
@@ -85,6 +86,9 @@ HWND NextWindowToPaint();
 void MarkDirty(Window& topLevel, const RECT& surfaceRect);
 void PresentAll();
 void ResizeSurface(Window& topLevel);
+
+// Hands the window's icon to its OS window, once there is one.
+void ApplyIcon(Window& topLevel);
 
 // Focus and activation.
 void OnWindowGone(HWND hwnd);

@@ -121,6 +121,8 @@ const char* KindName(EventKind kind)
     case EventKind::FocusLost: return "FocusLost";
     case EventKind::Exposed: return "Exposed";
     case EventKind::DropFiles: return "DropFiles";
+    case EventKind::Minimized: return "Minimized";
+    case EventKind::Restored: return "Restored";
     }
     return "?";
 }
@@ -219,9 +221,10 @@ int main(int argc, char** argv)
     }
     const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
     const double wall = static_cast<double>(GetTickCount() - startTick);
-    std::printf("frames %ld at %dx%d: Present %.3f ms CPU per frame; process %.1f ms CPU in %.0f ms (%.1f%%)\n",
-                frame, width, height, frame ? presentCpu / static_cast<double>(frame) : 0.0, cpu, wall,
-                wall > 0 ? 100.0 * cpu / wall : 0.0);
+    std::printf("frames %ld at %dx%d (shown at %dx): Present %.3f ms CPU per frame; process %.1f ms CPU in %.0f ms "
+                "(%.1f%%)\n",
+                frame, width, height, backend->Scale(), frame ? presentCpu / static_cast<double>(frame) : 0.0, cpu,
+                wall, wall > 0 ? 100.0 * cpu / wall : 0.0);
     if (wakeups)
         std::printf("timer: %ld wake-ups every %u ms, late by %.2f ms on average, %ld ms at most\n", wakeups,
                     static_cast<unsigned>(period), lateSum / static_cast<double>(wakeups), lateMax);

@@ -269,6 +269,14 @@ void HeadlessDisplay::Close(WindowId id)
     Queue(event);
 }
 
+void HeadlessDisplay::Minimize(WindowId id, bool minimized)
+{
+    Event event;
+    event.m_kind = minimized ? EventKind::Minimized : EventKind::Restored;
+    event.m_window = id;
+    Queue(event);
+}
+
 void HeadlessDisplay::FocusAway()
 {
     if (!m_focus)

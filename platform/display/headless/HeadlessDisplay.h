@@ -33,6 +33,8 @@ public:
     SIZE ScreenSize() override { return {1920, 1080}; }
     std::string ClipboardText() override { return m_clipboard; }
     void SetClipboardText(const std::string& text) override { m_clipboard = text; }
+    std::string PrimarySelectionText() override { return m_primary; }
+    void SetPrimarySelectionText(const std::string& text) override { m_primary = text; }
 
     // Time.
     DWORD Now() const { return m_now; }
@@ -57,6 +59,8 @@ public:
     void Close(WindowId id);
     // Files let go at a screen point, as a file manager's drag ends.
     void DropFiles(int x, int y, const std::vector<std::string>& files);
+    // The window manager iconifies a window, or shows it again.
+    void Minimize(WindowId id, bool minimized);
     // Another program takes the keyboard focus, or ours gets it back.
     void FocusAway();
     void FocusBack(WindowId id);
@@ -94,6 +98,7 @@ private:
     WindowId m_grab = 0; // the window a held button was pressed on
     int m_cascade = 0;
     std::string m_clipboard;
+    std::string m_primary;
 };
 
 } // namespace platform::display

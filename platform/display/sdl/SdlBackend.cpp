@@ -1,6 +1,8 @@
 #include "platform/display/sdl/SdlBackend.h"
 
 #include "platform/display/VirtualKeys.h"
+#include "platform/display/sdl/SurfaceCopy.h"
+#include "platform/display/sdl/X11Desktop.h"
 #include "platform/kernel/Kernel.h"
 
 #include <SDL.h>
@@ -216,8 +218,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     }
     // A desktop program, not a game: Ctrl-C and SIGTERM keep their usual effect instead of
     // becoming a quit event, closing the last window is only a Close, the screen saver
-    // may run, and a compositor keeps compositing us.
+    // may run, a compositor keeps compositing us, and the click that brings a window to the
+    // front also acts (SDL drops a click that comes with the focus).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -232,9 +236,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    PassOverWakeUpsOfDestroyedWindows();
+    EndAtOnceWhenTheX11ConnectionIsLost();
     SDL_StartTextInput();
     s_alive = true;
-    return std::unique_ptr<SdlBackend>(new SdlBackend());
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->m_scale = DesktopScale();
+    return backend;
 }
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string& error) { return SdlBackend::Create(error); }
@@ -271,13 +279,18 @@ bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& shape)
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (shape.m_resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    const int x = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_x;
-    const int y = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_y;
+    const int x = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_x * m_scale;
+    const int y = shape.m_centered ? SDL_WINDOWPOS_CENTERED : shape.m_y * m_scale;
     const Utf8CharacterLocale locale(shape.m_title);
-    SDL_Window* window =
-        SDL_CreateWindow(shape.m_title.c_str(), x, y, std::max(shape.m_width, 1), std::max(shape.m_height, 1), flags);
+    SDL_Window* window = SDL_CreateWindow(shape.m_title.c_str(), x, y, std::max(shape.m_width, 1) * m_scale,
+                                          std::max(shape.m_height, 1) * m_scale, flags);
     if (!window)
         return false;
+    // Without a window manager the window stays where SDL put it, in the middle.
+    if (shape.m_centered)
+        LetWindowManagerPlace(window);
+    else
+        m_placeOnShow[id] = POINT{shape.m_x, shape.m_y};
     m_windows[id] = window;
     m_ids[SDL_GetWindowID(window)] = id;
     return true;
@@ -290,6 +303,7 @@ void SdlBackend::DestroyWindow(WindowId id)
         return;
     m_ids.erase(SDL_GetWindowID(window)); // its queued events now find no owner and are dropped
     m_windows.erase(id);
+    m_placeOnShow.erase(id);
     SDL_DestroyWindow(window);
 }
 
@@ -298,10 +312,16 @@ void SdlBackend::ShowWindow(WindowId id, bool show)
     SDL_Window* window = NativeWindow(id);
     if (!window)
         return;
-    if (show)
-        SDL_ShowWindow(window);
-    else
+    if (!show) {
         SDL_HideWindow(window);
+        return;
+    }
+    SDL_ShowWindow(window);
+    // A window manager puts its frame, not the client area, where a new window asked to be.
+    if (const auto asked = m_placeOnShow.find(id); asked != m_placeOnShow.end()) {
+        PutClientAreaAt(window, int(asked->second.x) * m_scale, int(asked->second.y) * m_scale);
+        m_placeOnShow.erase(asked);
+    }
 }
 
 void SdlBackend::SetTitle(WindowId id, const std::string& title)
@@ -334,8 +354,10 @@ void SdlBackend::SetBounds(WindowId id, int x, int y, int width, int height)
     SDL_Window* window = NativeWindow(id);
     if (!window)
         return;
-    SDL_SetWindowPosition(window, x, y);
-    SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
+    if (const auto asked = m_placeOnShow.find(id); asked != m_placeOnShow.end())
+        asked->second = POINT{x, y};
+    SDL_SetWindowPosition(window, x * m_scale, y * m_scale);
+    SDL_SetWindowSize(window, std::max(width, 1) * m_scale, std::max(height, 1) * m_scale);
 }
 
 void SdlBackend::Raise(WindowId id)
@@ -361,30 +383,13 @@ void SdlBackend::Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_
     // The picture and the window may differ in size for a moment during a resize.
     const int left = std::max<int>(changed.left, 0);
     const int top = std::max<int>(changed.top, 0);
-    const int right = std::min({static_cast<int>(changed.right), width, surface->w});
-    const int bottom = std::min({static_cast<int>(changed.bottom), height, surface->h});
+    const int right = std::min({static_cast<int>(changed.right), width, surface->w / m_scale});
+    const int bottom = std::min({static_cast<int>(changed.bottom), height, surface->h / m_scale});
     if (right <= left || bottom <= top)
         return;
-    const SDL_Rect rect{left, top, right - left, bottom - top};
-    const std::uint32_t* source = pixels + top * stride + left;
-    const bool locked = SDL_MUSTLOCK(surface);
-    if (locked && SDL_LockSurface(surface) != 0)
-        return;
-    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
-                   static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        // Same word layout as ours (X11 at depth 24): plain row copies.
-        const std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
-        for (int row = 0; row < rect.h; ++row)
-            std::memcpy(target + static_cast<std::ptrdiff_t>(row) * surface->pitch, source + row * stride, rowBytes);
-    } else {
-        // ARGB gets an opaque alpha, BGR or 16-bit layouts are converted; SDL knows them all.
-        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, source, static_cast<int>(stride * 4),
-                          surface->format->format, target, surface->pitch);
-    }
-    if (locked)
-        SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    SDL_Rect covered{};
+    if (CopyToSurface(surface, pixels, stride, RECT{left, top, right, bottom}, m_scale, m_scaled, covered))
+        SDL_UpdateWindowSurfaceRects(window, &covered, 1);
 }
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events)
@@ -394,8 +399,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
     case SDL_MOUSEMOTION:
         event.m_kind = EventKind::MouseMove;
         event.m_window = IdOf(sdlEvent.motion.windowID);
-        event.m_x = sdlEvent.motion.x;
-        event.m_y = sdlEvent.motion.y;
+        event.m_x = sdlEvent.motion.x / m_scale;
+        event.m_y = sdlEvent.motion.y / m_scale;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -403,8 +408,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
             return;
         event.m_kind = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
         event.m_window = IdOf(sdlEvent.button.windowID);
-        event.m_x = sdlEvent.button.x;
-        event.m_y = sdlEvent.button.y;
+        event.m_x = sdlEvent.button.x / m_scale;
+        event.m_y = sdlEvent.button.y / m_scale;
         event.m_clicks = std::max<int>(sdlEvent.button.clicks, 1);
         break;
     case SDL_MOUSEWHEEL: {
@@ -416,8 +421,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
         event.m_kind = EventKind::MouseWheel;
         event.m_window = IdOf(sdlEvent.wheel.windowID);
         event.m_wheel = notches;
-        event.m_x = sdlEvent.wheel.mouseX;
-        event.m_y = sdlEvent.wheel.mouseY;
+        event.m_x = sdlEvent.wheel.mouseX / m_scale;
+        event.m_y = sdlEvent.wheel.mouseY / m_scale;
         break;
     }
     case SDL_KEYDOWN:
@@ -437,31 +442,8 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
             return;
         break;
     case SDL_WINDOWEVENT:
-        event.m_window = IdOf(sdlEvent.window.windowID);
-        switch (sdlEvent.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
-            event.m_kind = EventKind::Resized;
-            event.m_x = sdlEvent.window.data1;
-            event.m_y = sdlEvent.window.data2;
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            event.m_kind = EventKind::Moved;
-            event.m_x = sdlEvent.window.data1;
-            event.m_y = sdlEvent.window.data2;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: event.m_kind = EventKind::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: event.m_kind = EventKind::FocusLost; break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            event.m_kind = EventKind::Exposed;
-            // Our framebuffer still holds the last picture: put it back at once, so the
-            // window is not blank until the layer presents again. Fails harmlessly when
-            // a resize has invalidated the surface.
-            if (SDL_Window* window = NativeWindow(event.m_window))
-                SDL_UpdateWindowSurface(window);
-            break;
-        default: return;
-        }
+        if (!TranslateWindowEvent(sdlEvent, event))
+            return;
         break;
     case SDL_DROPBEGIN:
         m_drop = {};
@@ -505,6 +487,41 @@ void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events
         events.push_back(std::move(event));
 }
 
+bool SdlBackend::TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event)
+{
+    event.m_window = IdOf(sdlEvent.window.windowID);
+    switch (sdlEvent.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
+        event.m_kind = EventKind::Resized;
+        event.m_x = sdlEvent.window.data1 / m_scale;
+        event.m_y = sdlEvent.window.data2 / m_scale;
+        return true;
+    case SDL_WINDOWEVENT_MOVED:
+        event.m_kind = EventKind::Moved;
+        event.m_x = sdlEvent.window.data1 / m_scale;
+        event.m_y = sdlEvent.window.data2 / m_scale;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: event.m_kind = EventKind::FocusGained; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: event.m_kind = EventKind::FocusLost; return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        event.m_kind = EventKind::Exposed;
+        // Our framebuffer still holds the last picture: put it back at once, so the
+        // window is not blank until the layer presents again. Fails harmlessly when
+        // a resize has invalidated the surface.
+        if (SDL_Window* window = NativeWindow(event.m_window))
+            SDL_UpdateWindowSurface(window);
+        return true;
+    // A window manager iconifies by unmapping and by a state of its own; either hides it.
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: event.m_kind = EventKind::Minimized; return true;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: event.m_kind = EventKind::Restored; return true;
+    default: return false;
+    }
+}
+
 void SdlBackend::DrainQueue(std::vector<Event>& events)
 {
     std::array<SDL_Event, kEventBatch> batch;
@@ -519,7 +536,12 @@ void SdlBackend::DrainQueue(std::vector<Event>& events)
 
 void SdlBackend::Poll(std::vector<Event>& events)
 {
-    SDL_PumpEvents();
+    // A pump costs several reads of the connection; the loop polls before every message, and
+    // an iconified dialog still wakes for its frame timer. Every wait pumps regardless, so
+    // what SDL does on a pump besides reading (focus changes it holds back) is not delayed.
+    if (m_windows.empty() || !ConnectionIdle(m_windows.begin()->second) ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0)
+        SDL_PumpEvents();
     DrainQueue(events);
 }
 
@@ -543,16 +565,21 @@ void SdlBackend::Wait(std::optional<DWORD> deadline, std::vector<Event>& events)
     // slack lets the tick count, not a rounding between the two clocks, end a real wait.
     const Uint64 start = SDL_GetTicks64();
     const std::int64_t span = static_cast<std::int32_t>(*deadline - GetTickCount()) + kClockSlackMs;
+    bool justPumped = false;
     while (events.size() == before) {
         const std::int64_t byTicks = static_cast<std::int32_t>(*deadline - GetTickCount());
         const std::int64_t byClock = span - static_cast<std::int64_t>(SDL_GetTicks64() - start);
         const std::int64_t timeout = std::min(byTicks, byClock);
         if (timeout <= 0) {
-            Poll(events); // due: take what is waiting, without blocking
+            if (!justPumped)
+                Poll(events); // due: take what is waiting, without blocking
             return;
         }
-        if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0)
-            continue; // timed out (or failed): the loop checks the deadline again
+        justPumped = false;
+        if (SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(timeout)) == 0) {
+            justPumped = true; // SDL looked at the connection as the wait ended
+            continue;          // timed out (or failed): the loop checks the deadline again
+        }
         Translate(sdlEvent, events);
         DrainQueue(events);
     }
@@ -564,15 +591,23 @@ POINT SdlBackend::ClientOrigin(WindowId id)
     int y = 0;
     if (SDL_Window* window = NativeWindow(id))
         SDL_GetWindowPosition(window, &x, &y);
-    return POINT{x, y};
+    return POINT{x / m_scale, y / m_scale};
 }
 
 POINT SdlBackend::CursorPos()
 {
     int x = 0;
     int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    return POINT{x, y};
+    // SDL refreshes its global state from raw device motion only, which a warped pointer
+    // never makes; over our windows the pointer events it has received tell the truth.
+    if (SDL_Window* window = SDL_GetMouseFocus(); window && IdOf(SDL_GetWindowID(window)) != 0) {
+        SDL_GetMouseState(&x, &y);
+        const POINT origin = ClientOrigin(IdOf(SDL_GetWindowID(window)));
+        return POINT{origin.x + x / m_scale, origin.y + y / m_scale};
+    }
+    if (m_windows.empty() || !QueryPointer(m_windows.begin()->second, x, y))
+        SDL_GetGlobalMouseState(&x, &y);
+    return POINT{x / m_scale, y / m_scale};
 }
 
 WindowId SdlBackend::FocusedWindow()
@@ -586,7 +621,7 @@ SIZE SdlBackend::ScreenSize()
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
         return SIZE{0, 0};
-    return SIZE{bounds.w, bounds.h};
+    return SIZE{bounds.w / m_scale, bounds.h / m_scale};
 }
 
 std::string SdlBackend::ClipboardText()
@@ -600,5 +635,17 @@ std::string SdlBackend::ClipboardText()
 }
 
 void SdlBackend::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+std::string SdlBackend::PrimarySelectionText()
+{
+    char* text = SDL_GetPrimarySelectionText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::SetPrimarySelectionText(const std::string& text) { SDL_SetPrimarySelectionText(text.c_str()); }
 
 } // namespace platform::display

@@ -46,6 +46,12 @@ public:
 
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
+    std::string PrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::string& text) override;
+
+    // Screen pixels per window-layer pixel: windows are shown at this multiple of their
+    // size, and every position the layer sees is divided back.
+    int Scale() const { return m_scale; }
 
     // The SDL window behind an id, or null: for tests and tools that look at the real window.
     SDL_Window* NativeWindow(WindowId id) const;
@@ -57,10 +63,15 @@ private:
     // Drains SDL's queue without pumping the OS again.
     void DrainQueue(std::vector<Event>& events);
     void Translate(const SDL_Event& sdlEvent, std::vector<Event>& events);
+    bool TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event);
+
+    int m_scale = 1;
+    std::vector<std::uint32_t> m_scaled; // one grown rectangle, reused
 
     std::map<WindowId, SDL_Window*> m_windows;          // ordered, so a quit closes them in id order
     Event m_drop;                                       // the files of a drop still arriving
     std::unordered_map<std::uint32_t, WindowId> m_ids; // SDL window id -> ours
+    std::map<WindowId, POINT> m_placeOnShow;           // client-area positions asked for, until first shown
 };
 
 // The SDL backend as a plain Backend; null with a one-line reason when it cannot start.
