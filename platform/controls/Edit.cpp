@@ -234,8 +234,12 @@ void Edit::OnChar(unsigned char byte)
     if (m_pending.empty() || !utf8::IsContinuation(byte))
         return; // a stray continuation byte
     m_pending.push_back(char(byte));
-    if (m_pending.size() == m_pendingSize)
-        Type(std::exchange(m_pending, {}));
+    if (m_pending.size() < m_pendingSize)
+        return;
+    // Only a well-formed character is typed: no overlong form, surrogate or code past U+10FFFF.
+    const std::string character = std::exchange(m_pending, {});
+    if (utf8::DecodeFirst(character).m_valid)
+        Type(character);
 }
 
 void Edit::Type(const std::string& text)

@@ -171,7 +171,9 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT fla
 {
     // Only bitmap files are loaded here; resources belong to the window layer.
     if (instance || !name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        // The cause too, so that no caller reads the last load's reason for this refusal.
+        platform::Fail(ERROR_INVALID_PARAMETER, platform::ImageLoadCause::kUnreadable,
+                       "not a request to load a picture file");
         return nullptr;
     }
     return platform::gdi::LoadBitmapFile(name);

@@ -281,6 +281,8 @@ TEST_F(EditTest, KeysEditTheTextAndMoveTheCaretAndSelection)
         {"Delete removes all of é", "éa", 0, 0, {key(VK_DELETE)}, "a", 0, 0},
         {"Left steps over é", "aéb", 3, 3, {key(VK_LEFT), type("X")}, "aXéb", 2, 2},
         {"Enter, Escape and Tab characters are not typed", "ab", 2, 2, {type("\r\x1b\t")}, "ab", 2, 2},
+        {"an overlong form or a surrogate is not typed", "", 0, 0, {type("a\xE0\x80\x80" "b\xED\xA0\x80" "c")},
+         "abc", 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

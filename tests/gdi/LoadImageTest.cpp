@@ -170,6 +170,17 @@ TEST_F(LoadImageTest, LoadsAPanoramaAndClearsTheLastFailure)
     DeleteObject(bitmap);
 }
 
+TEST_F(LoadImageTest, ARequestThatIsNoFileLoadHasItsOwnCause)
+{
+    ASSERT_EQ(Load(testing_support::TempDir() + "/missing.bmp"), nullptr);
+    ASSERT_EQ(LastImageLoadFailure().cause, ImageLoadCause::kNoSuchFile);
+    // Not a file load at all: the reason must not be the last load's.
+    EXPECT_EQ(LoadImageA(nullptr, "x.bmp", IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(LastImageLoadFailure().cause, ImageLoadCause::kUnreadable);
+    EXPECT_EQ(LastImageLoadFailure().reason, "not a request to load a picture file");
+}
+
 // The bytes decide, never the name: a PNG called .bmp loads with its pixels, and a text
 // called .png is no picture.
 TEST_F(LoadImageTest, TheFormatComesFromTheBytes)
