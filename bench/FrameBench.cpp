@@ -3,12 +3,12 @@
 // (the oracle), the "draw floor", which makes exactly the frame's random draws and
 // remainders and nothing else, and the fast step's check of the burning surface.
 
+#include "bench/Scene.h"
 #include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
-#include "tools/common/BmpWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,109 +17,27 @@
 #include <immintrin.h>
 #endif
 
-#include <algorithm>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
+#include <vector>
 
 namespace {
 
-// A dark picture with a bright ring and bar to burn, written once per size.
-std::string PicturePath(int width, int height)
-{
-    static std::map<std::pair<int, int>, std::string> s_paths;
-    auto& path = s_paths[{width, height}];
-    if (!path.empty())
-        return path;
-    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0x00101828);
-    const int cx = width / 2, cy = height / 2, r = std::min(width, height) / 3;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-            const bool ring = d2 < r * r && d2 > (r - r / 6) * (r - r / 6);
-            const bool bar = y > height * 3 / 4 && y < height * 3 / 4 + height / 20 && x > width / 8 && x < width * 7 / 8;
-            if (ring || bar)
-                pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 0x00E0C080 + std::uint32_t(x % 7);
-        }
-    path = (std::filesystem::temp_directory_path() /
-            ("pyrelux-bench-" + std::to_string(width) + "x" + std::to_string(height) + ".bmp"))
-               .string();
-    pyrelux_tools::WriteBmp24(path, width, height, pixels);
-    return path;
-}
+using bench::Kernel;
 
-// A dialog-sized destination, as the paint context would be.
-struct Target {
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    Target(int width, int height)
-    {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, width + 16, height + 170);
-        ReleaseDC(nullptr, screen);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Target()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-};
-
-std::unique_ptr<CFlame> WarmFlame(int width, int height, HDC hdc)
-{
-    auto flame = std::make_unique<CFlame>();
-    if (!flame->Load(PicturePath(width, height).c_str(), "", 0x0000FFFF, 0x000000FF, 80, 40, CLR_INVALID))
-        return nullptr;
-    crt::srand(1);
-    s_randomSeeded = true;
-    for (int i = 0; i < 200; ++i)
-        flame->DrawFrame(4, hdc, 8, 160, false, -1, 1, 30);
-    return flame;
-}
-
-// A flame 200 frames in and its destination, at the benchmark's size.
-struct Scene {
-    int m_width, m_height;
-    Target m_target;
-    std::unique_ptr<CFlame> m_flame;
-
+// A flame on the ring picture 200 frames in, at the benchmark's size.
+struct Scene : bench::Scene {
     explicit Scene(const benchmark::State& state)
-        : m_width(int(state.range(0))), m_height(int(state.range(1))), m_target(m_width, m_height),
-          m_flame(WarmFlame(m_width, m_height, m_target.m_dc))
+        : bench::Scene(int(state.range(0)), int(state.range(1)), bench::Picture::Ring)
     {
-    }
-    // False, the benchmark skipped, when the picture could not be loaded.
-    bool Ready(benchmark::State& state) const
-    {
-        if (!m_flame)
-            state.SkipWithError("cannot load the picture");
-        return m_flame != nullptr;
     }
 };
-
-enum class Kernel { Oracle, Fast };
-
-// The move draw's divisor at the benchmark's strength of 30.
-constexpr std::uint32_t kMoveDivisor = 30 + 8;
 
 void DrawFrames(benchmark::State& state, Kernel kernel, bool onlyFlame, int transparency)
 {
     Scene scene(state);
     if (!scene.Ready(state))
         return;
-    CFlame& flame = *scene.m_flame;
-    HDC hdc = scene.m_target.m_dc;
-    for (auto _ : state) {
-        const bool drawn = kernel == Kernel::Fast
-                               ? flame.DrawFrame(4, hdc, 8, 160, onlyFlame, transparency, 1, 30)
-                               : flame.DrawFrameStraight(4, hdc, 8, 160, onlyFlame, transparency, 1, 30);
-        benchmark::DoNotOptimize(drawn);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::DrawOne(scene, kernel, onlyFlame, transparency));
     state.SetItemsProcessed(state.iterations() * scene.m_width * scene.m_height);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -131,40 +49,14 @@ std::vector<std::uint32_t> FrameDraws(benchmark::State& state)
     Scene scene(state);
     if (!scene.Ready(state))
         return {};
-    std::vector<std::uint32_t> divisors;
-    flame::RecordDraws(&divisors);
-    scene.m_flame->DrawFrameStraight(4, scene.m_target.m_dc, 8, 160, false, -1, 1, 30);
-    flame::RecordDraws(nullptr);
-    return divisors;
+    return bench::FrameDraws(scene);
 }
 
-void CountDraws(benchmark::State& state, const std::vector<std::uint32_t>& divisors)
-{
-    state.counters["draws"] = double(divisors.size());
-    state.counters["moves"] = double(std::count(divisors.begin(), divisors.end(), kMoveDivisor));
-    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
-}
-
-// The draw floor: the frame's draws and nothing else, each a generator step and an exact
-// remainder by the same divisor, in the same order, made one after the other: the
-// generator's chain of multiplies is all it waits for.
 void DrawFloor(benchmark::State& state)
 {
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
-    if (divisors.empty())
-        return;
-    std::vector<flame::Divisor> prepared;
-    for (std::uint32_t d : divisors)
-        prepared.push_back(flame::Divisor::For(d));
-    for (auto _ : state) {
-        std::uint32_t generator = 12345, sum = 0;
-        for (const flame::Divisor& d : prepared) {
-            generator = generator * crt::kRandMultiplier + crt::kRandIncrement;
-            sum += d.Of((generator >> 16) & crt::kRandMax);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    CountDraws(state, divisors);
+    if (!divisors.empty())
+        bench::TimeDraws(state, divisors);
 }
 
 #if PYRELUX_X86_SIMD
@@ -223,7 +115,7 @@ void DrawFloorInLanes(benchmark::State& state)
     std::vector<float> by(divisors.begin(), divisors.end());
     for (auto _ : state)
         benchmark::DoNotOptimize(ReplayInLanes(by));
-    CountDraws(state, divisors);
+    bench::CountDraws(state, divisors);
 #else
     state.SkipWithError("no x86 vector units");
 #endif

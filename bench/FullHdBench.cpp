@@ -1,0 +1,123 @@
+// The frame step on large pictures: 1920 × 1080 and 3840 × 2160, on the ring picture and on
+// one where every pixel burns, as on a photo; and frames paced as the frame timer paces
+// them, 10 ms apart, beside the same frames drawn back to back, so that what caches gone
+// cold between ticks cost shows.
+
+#include "bench/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+using bench::Kernel;
+using bench::Picture;
+using Clock = std::chrono::steady_clock;
+
+// The frame timer's period.
+constexpr auto kTick = std::chrono::milliseconds(10);
+// Paced runs draw this many frames a repetition: a second of ticks at the timer's rate.
+constexpr benchmark::IterationCount kPacedFrames = 100;
+
+// One warmed-up scene kept from case to case, so that a large one is built once for all
+// its cases, not once a repetition; only the last is kept, for memory.
+bench::Scene& SharedScene(const benchmark::State& state)
+{
+    static std::tuple<int, int, int> s_key;
+    static std::unique_ptr<bench::Scene> s_scene;
+    const std::tuple<int, int, int> key{int(state.range(0)), int(state.range(1)), int(state.range(2))};
+    if (!s_scene || key != s_key) {
+        s_scene.reset();
+        s_scene = std::make_unique<bench::Scene>(std::get<0>(key), std::get<1>(key),
+                                                 std::get<2>(key) ? Picture::Photo : Picture::Ring);
+        s_key = key;
+    }
+    return *s_scene;
+}
+
+struct Mode {
+    const char* m_name;
+    bool m_onlyFlame;
+    int m_transparency;
+};
+constexpr Mode kModes[] = {{"FlameOnly", true, -1}, {"Overlay", false, -1}, {"Blend", false, 50}};
+
+// Each frame timed alone; the next one starts a pace after the last one started, or at
+// once when the frame took longer than that, as a timer whose tick is already due.
+void Frames(benchmark::State& state, Kernel kernel, Mode mode, Clock::duration pace)
+{
+    bench::Scene& scene = SharedScene(state);
+    if (!scene.Ready(state))
+        return;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(bench::DrawOne(scene, kernel, mode.m_onlyFlame, mode.m_transparency));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        std::this_thread::sleep_until(start + pace);
+    }
+    state.SetItemsProcessed(state.iterations() * scene.m_width * scene.m_height);
+}
+
+void DrawFloor(benchmark::State& state)
+{
+    bench::Scene& scene = SharedScene(state);
+    if (scene.Ready(state))
+        bench::TimeDraws(state, bench::FrameDraws(scene));
+}
+
+struct Case {
+    int m_width, m_height;
+    Picture m_picture;
+    bool m_paced; // paced beside back-to-back, fast step
+    bool m_steps; // the straight step, the fast one and the draw floor
+};
+
+// Grouped by scene, so that each is built once.
+constexpr Case kCases[] = {
+    {640, 480, Picture::Ring, true, false},   {1920, 1080, Picture::Ring, true, false},
+    {1920, 1080, Picture::Photo, true, true}, {3840, 2160, Picture::Ring, false, true},
+    {3840, 2160, Picture::Photo, false, true},
+};
+
+benchmark::internal::Benchmark* Add(const std::string& name, const Case& c, auto function)
+{
+    return benchmark::RegisterBenchmark(name.c_str(), function)
+        ->Args({c.m_width, c.m_height, c.m_picture == Picture::Photo})
+        ->ArgNames({"width", "height", "photo"})
+        ->Unit(benchmark::kMillisecond);
+}
+
+bool Register()
+{
+    for (const Case& c : kCases) {
+        for (const Mode& mode : kModes) {
+            const std::string name = mode.m_name;
+            if (c.m_paced)
+                for (const auto& [prefix, pace] : {std::pair{"BM_BackToBack", Clock::duration::zero()},
+                                                   std::pair{"BM_Paced", Clock::duration(kTick)}})
+                    Add(prefix + name, c,
+                        [mode, pace](benchmark::State& state) { Frames(state, Kernel::Fast, mode, pace); })
+                        ->Iterations(kPacedFrames)
+                        ->UseManualTime();
+            if (!c.m_steps)
+                continue;
+            for (const auto& [prefix, kernel] :
+                 {std::pair{"BM_LargeOracle", Kernel::Oracle}, std::pair{"BM_LargeFast", Kernel::Fast}})
+                Add(prefix + name, c, [mode, kernel](benchmark::State& state) {
+                    Frames(state, kernel, mode, Clock::duration::zero());
+                });
+        }
+        if (c.m_steps)
+            Add("BM_LargeDrawFloor", c, DrawFloor);
+    }
+    return true;
+}
+
+const bool s_registered = Register();
+
+} // namespace
