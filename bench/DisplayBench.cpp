@@ -41,7 +41,7 @@ SdlBackend* Backend(benchmark::State& state)
 WindowId NewWindow(SdlBackend& backend, int width, int height)
 {
     static WindowId s_next = 100;
-    WindowSpec shape;
+    WindowShape shape;
     shape.m_title = "Pyrelux bench";
     shape.m_x = 0;
     shape.m_y = 300;

@@ -39,19 +39,19 @@ int main(int argc, char** argv)
                 {"greyalpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, {"rgb", PNG_COLOR_TYPE_RGB, 8, true},
                 {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false},    {"palette4", PNG_COLOR_TYPE_PALETTE, 4, false}};
     for (const auto& c : pngs) {
-        PngSpec spec{6, 5, c.colorType, c.depth, c.interlaced, {}, {}, {}};
+        PngImage image{6, 5, c.colorType, c.depth, c.interlaced, {}, {}, {}};
         const int channels = c.colorType == PNG_COLOR_TYPE_GRAY || c.colorType == PNG_COLOR_TYPE_PALETTE ? 1
                              : c.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                                ? 2
                              : c.colorType == PNG_COLOR_TYPE_RGB                                       ? 3
                                                                                                        : 4;
         for (int i = 0; i < 6 * 5 * channels; ++i)
-            spec.samples.push_back(std::uint16_t((i * 37) % (1 << c.depth)));
+            image.samples.push_back(std::uint16_t((i * 37) % (1 << c.depth)));
         if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
             for (int i = 0; i < 16; ++i)
-                spec.palette.push_back(std::uint32_t(i * 0x0F0F0F));
-            spec.paletteAlpha = {0, 128};
+                image.palette.push_back(std::uint32_t(i * 0x0F0F0F));
+            image.paletteAlpha = {0, 128};
         }
-        ok = Save(dir + "/" + c.name + ".png", EncodePng(spec)) && ok;
+        ok = Save(dir + "/" + c.name + ".png", EncodePng(image)) && ok;
     }
     std::vector<std::uint8_t> samples;
     for (int i = 0; i < 16 * 16 * 4; ++i)

@@ -15,7 +15,7 @@ namespace platform::display {
 
 using WindowId = std::uint64_t;
 
-struct WindowSpec {
+struct WindowShape {
     std::string m_title;
     int m_x = 0; // screen position of the client area; the backend may place it itself
     int m_y = 0;
@@ -73,7 +73,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual bool CreateWindow(WindowId id, const WindowSpec& request) = 0;
+    virtual bool CreateWindow(WindowId id, const WindowShape& request) = 0;
     virtual void DestroyWindow(WindowId id) = 0;
     virtual void ShowWindow(WindowId id, bool show) = 0;
     virtual void SetTitle(WindowId id, const std::string& title) = 0;

@@ -48,7 +48,7 @@ void EnsureOsWindow(Window& top)
         const POINT at = CentreOverOwner(top, *owner, backend->ScreenSize());
         OffsetRect(&top.m_rect, at.x - top.m_rect.left, at.y - top.m_rect.top);
     }
-    display::WindowSpec request;
+    display::WindowShape request;
     request.m_title = top.m_text;
     request.m_x = top.m_rect.left;
     request.m_y = top.m_rect.top;

@@ -25,14 +25,14 @@ std::string TextOf(HWND hwnd)
 // A 40 × 30 PNG: a dark ground with a bright block, as the BMP sample picture.
 std::string WritePngPicture(const std::string& path, std::uint16_t ground)
 {
-    pyrelux_tools::PngSpec spec;
-    spec.width = 40;
-    spec.height = 30;
+    pyrelux_tools::PngImage image;
+    image.width = 40;
+    image.height = 30;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             for (int c = 0; c < 3; ++c)
-                spec.samples.push_back(x >= 10 && x < 30 && y >= 10 && y < 25 ? 0xE0 : ground);
-    testing_support::WriteBytes(path, pyrelux_tools::EncodePng(spec));
+                image.samples.push_back(x >= 10 && x < 30 && y >= 10 && y < 25 ? 0xE0 : ground);
+    testing_support::WriteBytes(path, pyrelux_tools::EncodePng(image));
     return path;
 }
 

@@ -18,7 +18,7 @@ class HeadlessDisplayPixels : public HeadlessTest {};
 TEST_F(HeadlessDisplayPixels, GivesThePresentedColoursAtTheWindowsSize)
 {
     constexpr WindowId kId = ~WindowId(0) - 7; // no window handle of the window layer
-    platform::display::WindowSpec shape;
+    platform::display::WindowShape shape;
     shape.m_width = 4;
     shape.m_height = 3;
     shape.m_centered = false;

@@ -107,7 +107,7 @@ protected:
                        const std::string& title = "Pyrelux test")
     {
         const WindowId id = m_nextId++;
-        WindowSpec shape;
+        WindowShape shape;
         shape.m_title = title;
         shape.m_x = x;
         shape.m_y = y;
@@ -241,8 +241,8 @@ TEST_F(SdlBackendTest, OnlyOneBackendAtATime)
     m_backend.reset();
     m_backend = SdlBackend::Create(error);
     ASSERT_NE(m_backend, nullptr) << error;
-    EXPECT_TRUE(m_backend->CreateWindow(1, WindowSpec{}));
-    EXPECT_FALSE(m_backend->CreateWindow(1, WindowSpec{})) << "an id in use must be refused";
+    EXPECT_TRUE(m_backend->CreateWindow(1, WindowShape{}));
+    EXPECT_FALSE(m_backend->CreateWindow(1, WindowShape{})) << "an id in use must be refused";
 }
 
 TEST_F(SdlBackendTest, WindowIsHiddenUntilShownAndCarriesItsTitle)
@@ -389,7 +389,7 @@ TEST_F(SdlBackendTest, CentredWindowsSitInTheMiddleOfTheScreen)
     EXPECT_EQ(screen.cx, width);
     EXPECT_EQ(screen.cy, height);
 
-    WindowSpec shape;
+    WindowShape shape;
     shape.m_width = 200;
     shape.m_height = 100;
     ASSERT_TRUE(m_backend->CreateWindow(7, shape));

@@ -53,7 +53,7 @@ protected:
 TEST_F(SdlScaleTest, WindowShowsEachPixelAsABlockAndPositionsComeBackDivided)
 {
     ASSERT_EQ(m_backend->Scale(), 2);
-    WindowSpec shape;
+    WindowShape shape;
     shape.m_width = 8;
     shape.m_height = 6;
     shape.m_x = 40;

@@ -186,12 +186,12 @@ TEST_F(LoadImageTest, ARequestThatIsNoFileLoadHasItsOwnCause)
 TEST_F(LoadImageTest, TheFormatComesFromTheBytes)
 {
     const std::string dir = testing_support::TempDir();
-    pyrelux_tools::PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = 0; // grey
-    spec.samples = {0, 100, 200, 50, 150, 250};
-    testing_support::WriteBytes(dir + "/grey.bmp", pyrelux_tools::EncodePng(spec));
+    pyrelux_tools::PngImage image;
+    image.width = 3;
+    image.height = 2;
+    image.colorType = 0; // grey
+    image.samples = {0, 100, 200, 50, 150, 250};
+    testing_support::WriteBytes(dir + "/grey.bmp", pyrelux_tools::EncodePng(image));
     HBITMAP bitmap = Load(dir + "/grey.bmp");
     ASSERT_NE(bitmap, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);

@@ -69,28 +69,28 @@ struct PngCase {
 };
 
 // Samples at the case's depth and the 8-bit colour each must decode to.
-void MakePngPicture(const PngCase& c, pyrelux_tools::PngSpec& spec, Pixels& expected)
+void MakePngPicture(const PngCase& c, pyrelux_tools::PngImage& image, Pixels& expected)
 {
-    spec = {};
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colorType = c.colorType;
-    spec.depth = c.depth;
-    spec.interlaced = c.interlaced;
+    image = {};
+    image.width = kWidth;
+    image.height = kHeight;
+    image.colorType = c.colorType;
+    image.depth = c.depth;
+    image.interlaced = c.interlaced;
     const std::uint32_t top = (1u << c.depth) - 1;
     expected.clear();
     if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
         const std::uint32_t used = std::min<std::uint32_t>(4, top + 1);
-        spec.palette = {Rgb(200, 10, 30), Rgb(0, 90, 250), Rgb(255, 255, 255), Rgb(40, 40, 40)};
-        spec.palette.resize(used);
-        spec.paletteAlpha = {255, 128, 0};
-        spec.paletteAlpha.resize(std::min<std::size_t>(3, used));
+        image.palette = {Rgb(200, 10, 30), Rgb(0, 90, 250), Rgb(255, 255, 255), Rgb(40, 40, 40)};
+        image.palette.resize(used);
+        image.paletteAlpha = {255, 128, 0};
+        image.paletteAlpha.resize(std::min<std::size_t>(3, used));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const std::uint32_t index = std::uint32_t(x + y) % used;
-                spec.samples.push_back(std::uint16_t(index));
-                const std::uint32_t colour = spec.palette[index];
-                const std::uint32_t alpha = index < spec.paletteAlpha.size() ? spec.paletteAlpha[index] : 255;
+                image.samples.push_back(std::uint16_t(index));
+                const std::uint32_t colour = image.palette[index];
+                const std::uint32_t alpha = index < image.paletteAlpha.size() ? image.paletteAlpha[index] : 255;
                 expected.push_back(Over(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF, alpha));
             }
         return;
@@ -110,11 +110,11 @@ void MakePngPicture(const PngCase& c, pyrelux_tools::PngSpec& spec, Pixels& expe
             const std::uint32_t a = alpha ? channels[3] : 255;
             const auto put = [&](std::uint32_t value8, bool levelled) {
                 if (c.depth == 16)
-                    spec.samples.push_back(std::uint16_t(value8 * 257));
+                    image.samples.push_back(std::uint16_t(value8 * 257));
                 else if (levelled && c.depth < 8)
-                    spec.samples.push_back(std::uint16_t(value8 * top / 255));
+                    image.samples.push_back(std::uint16_t(value8 * top / 255));
                 else
-                    spec.samples.push_back(std::uint16_t(value8));
+                    image.samples.push_back(std::uint16_t(value8));
             };
             put(channels[0], true);
             if (!grey) {
@@ -144,10 +144,10 @@ TEST(PictureDecoder, PngOfEveryColourTypeAndDepth)
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        pyrelux_tools::PngSpec spec;
+        pyrelux_tools::PngImage image;
         Pixels expected;
-        MakePngPicture(c, spec, expected);
-        const Decoded d = Decode(pyrelux_tools::EncodePng(spec));
+        MakePngPicture(c, image, expected);
+        const Decoded d = Decode(pyrelux_tools::EncodePng(image));
         EXPECT_EQ(d.format, PictureFormat::kPng);
         ExpectPixels(d, kWidth, kHeight, expected);
     }
@@ -367,16 +367,16 @@ TEST(PictureDecoder, UnknownBytesAreNotAPictureAndBmpStaysWithItsOwnReader)
 // is refused or read as far as it goes, and a picture read describes exactly its pixels.
 TEST(PictureDecoder, TruncatedFilesAreRefusedOrReadAsFarAsTheyGo)
 {
-    pyrelux_tools::PngSpec spec;
+    pyrelux_tools::PngImage image;
     Pixels ignored;
-    MakePngPicture({"", PNG_COLOR_TYPE_RGBA, 8, true}, spec, ignored);
+    MakePngPicture({"", PNG_COLOR_TYPE_RGBA, 8, true}, image, ignored);
     std::vector<std::uint8_t> rgba(16 * 16 * 4, 0x80);
     pyrelux_tools::GifFrame frame{0, 0, 6, 10, true, std::vector<std::uint8_t>(60, 1), 0};
     const struct {
         const char* name;
         Bytes file;
     } cases[] = {
-        {"PNG", pyrelux_tools::EncodePng(spec)},
+        {"PNG", pyrelux_tools::EncodePng(image)},
         {"JPEG", pyrelux_tools::EncodeJpeg(kJpegWidth, kJpegHeight, 3, RgbSamples(), true, 6)},
         {"WebP lossless", pyrelux_tools::EncodeWebp(16, 16, rgba, true)},
         {"WebP lossy", pyrelux_tools::EncodeWebp(16, 16, rgba, false)},

@@ -36,22 +36,22 @@ int Channels(int colorType)
 }
 
 // One row of samples packed at the file's depth, most significant bits first.
-Bytes PackRow(const PngSpec& spec, int y)
+Bytes PackRow(const PngImage& image, int y)
 {
-    const int count = spec.width * Channels(spec.colorType);
-    const std::uint16_t* row = spec.samples.data() + std::size_t(y) * std::size_t(count);
+    const int count = image.width * Channels(image.colorType);
+    const std::uint16_t* row = image.samples.data() + std::size_t(y) * std::size_t(count);
     Bytes packed;
-    if (spec.depth == 16) {
+    if (image.depth == 16) {
         for (int i = 0; i < count; ++i) {
             packed.push_back(std::uint8_t(row[i] >> 8));
             packed.push_back(std::uint8_t(row[i]));
         }
         return packed;
     }
-    packed.assign((std::size_t(count) * std::size_t(spec.depth) + 7) / 8, 0);
+    packed.assign((std::size_t(count) * std::size_t(image.depth) + 7) / 8, 0);
     for (int i = 0; i < count; ++i) {
-        const int bit = i * spec.depth;
-        packed[std::size_t(bit / 8)] |= std::uint8_t(row[i] << (8 - spec.depth - bit % 8));
+        const int bit = i * image.depth;
+        packed[std::size_t(bit / 8)] |= std::uint8_t(row[i] << (8 - image.depth - bit % 8));
     }
     return packed;
 }
@@ -81,7 +81,7 @@ int AppendGif(GifFileType* file, const GifByteType* data, int length)
 
 } // namespace
 
-Bytes EncodePng(const PngSpec& spec)
+Bytes EncodePng(const PngImage& image)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -91,21 +91,21 @@ Bytes EncodePng(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, &AppendPng, nullptr);
-    png_set_IHDR(png, info, std::uint32_t(spec.width), std::uint32_t(spec.height), spec.depth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, std::uint32_t(image.width), std::uint32_t(image.height), image.depth, image.colorType,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::uint32_t c : spec.palette)
+    for (std::uint32_t c : image.palette)
         palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (!image.paletteAlpha.empty())
+        png_set_tRNS(png, info, image.paletteAlpha.data(), int(image.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     std::vector<Bytes> rows;
     std::vector<png_bytep> pointers;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(PackRow(spec, y));
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(PackRow(image, y));
     for (Bytes& row : rows)
         pointers.push_back(row.data());
     png_write_image(png, pointers.data());

@@ -9,7 +9,7 @@ namespace pyrelux_tools {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct PngSpec {
+struct PngImage {
     int width = 0;
     int height = 0;
     int colorType = 2; // PNG_COLOR_TYPE_*
@@ -21,7 +21,7 @@ struct PngSpec {
     std::vector<std::uint32_t> palette;
     std::vector<std::uint8_t> paletteAlpha;
 };
-Bytes EncodePng(const PngSpec& spec);
+Bytes EncodePng(const PngImage& image);
 
 // components 1 (grey), 3 (RGB) or 4 (CMYK as Adobe stores it: 255 is no ink); an EXIF
 // orientation tag 1..8 when orientation is not 0.

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pyrelux-sdl-smoke: %s\n", error.c_str());
         return 1;
     }
-    WindowSpec shape;
+    WindowShape shape;
     shape.m_title = "Pyrelux SDL smoke";
     shape.m_width = options.m_width;
     shape.m_height = options.m_height;

@@ -20,7 +20,7 @@ HeadlessDisplay& HeadlessDisplay::Install(DWORD startTick)
 
 HeadlessDisplay::~HeadlessDisplay() { SetTickSource({}); }
 
-bool HeadlessDisplay::CreateWindow(WindowId id, const WindowSpec& request)
+bool HeadlessDisplay::CreateWindow(WindowId id, const WindowShape& request)
 {
     OsWindow window;
     window.m_title = request.m_title;

@@ -16,7 +16,7 @@ public:
     static HeadlessDisplay& Install(DWORD startTick = 1000000);
     ~HeadlessDisplay() override;
 
-    bool CreateWindow(WindowId id, const WindowSpec& request) override;
+    bool CreateWindow(WindowId id, const WindowShape& request) override;
     void DestroyWindow(WindowId id) override;
     void ShowWindow(WindowId id, bool show) override;
     void SetTitle(WindowId id, const std::string& title) override;

@@ -272,7 +272,7 @@ WindowId SdlBackend::IdOf(std::uint32_t sdlWindowId) const
     return found == m_ids.end() ? 0 : found->second;
 }
 
-bool SdlBackend::CreateWindow(WindowId id, const WindowSpec& shape)
+bool SdlBackend::CreateWindow(WindowId id, const WindowShape& shape)
 {
     if (id == 0 || m_windows.count(id))
         return false;

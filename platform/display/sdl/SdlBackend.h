@@ -26,7 +26,7 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    bool CreateWindow(WindowId id, const WindowSpec& shape) override;
+    bool CreateWindow(WindowId id, const WindowShape& shape) override;
     void DestroyWindow(WindowId id) override;
     void ShowWindow(WindowId id, bool show) override;
     void SetTitle(WindowId id, const std::string& title) override;

@@ -26,13 +26,13 @@ using namespace std::chrono_literals;
 // A flat picture: its ground is the key colour, so nothing burns and its pixels show as they are.
 void WriteFlatPng(const std::string& path, int width, int height, std::uint32_t colour)
 {
-    pyrelux_tools::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+    pyrelux_tools::PngImage image;
+    image.width = width;
+    image.height = height;
     for (int i = 0; i < width * height; ++i)
         for (int shift : {16, 8, 0})
-            spec.samples.push_back(std::uint16_t((colour >> shift) & 0xFF));
-    testing_support::WriteBytes(path, pyrelux_tools::EncodePng(spec));
+            image.samples.push_back(std::uint16_t((colour >> shift) & 0xFF));
+    testing_support::WriteBytes(path, pyrelux_tools::EncodePng(image));
 }
 
 class XdndDropTest : public ::testing::Test {
