@@ -2,6 +2,7 @@
 // format's own encoder, to start the picture reader's fuzzing from.
 
 #include "tools/common/PictureEncoders.h"
+#include "tools/common/SafeFile.h"
 
 #include <png.h>
 
@@ -12,13 +13,16 @@ namespace {
 
 using namespace pyrelux_tools;
 
+// Each seed is written whole or not at all, and a failure says which file and why.
 bool Save(const std::string& path, const Bytes& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written && !bytes.empty();
+    const bool written = !bytes.empty() && WriteFileSafely(path, [&bytes](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    });
+    if (!written)
+        std::fprintf(stderr, "make-picture-seeds: cannot write %s: %s\n", path.c_str(),
+                     bytes.empty() ? "the encoder made nothing" : LastWriteError().c_str());
+    return written;
 }
 
 } // namespace
