@@ -1,6 +1,6 @@
-// The burn step. It visits the picture column by column, top to bottom, writing straight
-// into the fire buffer, so pixels written below or in later columns act again in the same
-// frame; its draws, their order and their count are those of RandomUpTo and StepPoint.
+// The burn step. It visits the picture column by column, top to bottom, so pixels written
+// below or in later columns act again in the same frame; its draws, their order and their
+// count are those of RandomUpTo and StepPoint.
 //
 // The visit runs over a column-major map of cells, one per pixel, that says what the
 // pixel is to the burn step: empty, a flame of a given gradient position, or a flame of a
@@ -8,11 +8,14 @@
 // which of its neighbours lie inside the picture and which on the burning area. The map
 // is kept from frame to frame with a copy of the fire buffer as it was left; when the fire
 // buffer, the burning surface, the key colour or the gradient are not what the map was
-// made from, it is made again. The visit writes the map, the fire buffer and the copy.
+// made from, it is made again. The visit writes only the map: a written cell is marked,
+// and its pixel word goes into the fire buffer and the copy behind the visit (Behind.h),
+// with the frame's composition, on another thread where there is one.
 //
-// The draws come from a batch worked out ahead (flame/Draws.h), so a pixel never waits
-// for the generator. What changes at random from pixel to pixel (whether a pixel ignites
-// or cools, whether it is put out) is worked out without branches.
+// The draws come from batches worked out ahead (flame/Draws.h), on another thread where
+// there is one, so a pixel never waits for the generator. What changes at random from
+// pixel to pixel (whether a pixel ignites or cools, whether it is put out) is worked out
+// without branches.
 
 #include "flame/FastStep.h"
 #include "flame/Flame.h"
@@ -22,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace flame {
 
@@ -42,14 +47,13 @@ int DirectedNeighbour(int direction, bool odd)
 }
 
 // Everything one frame's visit reads, fixed for the frame.
-struct Frame {
+struct Scan {
     int m_width, m_height, m_count;
     bool m_cools;
     std::uint32_t m_key;
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
-    // By neighbour: the step in the column-major map, and above it the step in the
-    // bottom-up rows, so that both come in one load.
-    std::array<std::uint64_t, kSelf + 1> m_steps;
+    // By neighbour: the step in the column-major map.
+    std::array<std::int32_t, kSelf + 1> m_steps;
 };
 
 // The remainder by u + 1 for the put-out draw v = RandomUpTo(u) (see Divisor), by u: both
@@ -64,12 +68,13 @@ constexpr auto kPutOutDivisors = [] {
     return table;
 }();
 
-// Whether the eight spots from `spots` are all idle (cell 0).
+// Whether the eight spots from `spots` are all idle (cell 0, or only marked as written).
 template <typename Cell>
 bool AllIdle(const Spot<Cell>* spots)
 {
     static_assert(Cells<Cell>::kEmpty == 0 && sizeof(Spot<Cell>) == 2 * sizeof(Cell));
-    constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? 0x0000FFFF0000FFFFu : 0x00000000FFFFFFFFu;
+    constexpr std::uint64_t kLive = std::uint64_t(Cell(~Cells<Cell>::kFresh));
+    constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? (kLive << 32 | kLive) : kLive;
     std::uint64_t any = 0;
     for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
         std::uint64_t word;
@@ -82,41 +87,42 @@ bool AllIdle(const Spot<Cell>* spots)
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight; Cooling is a step of 1 or more, which draws the cooling.
 template <typename Cell, bool Centre, bool Cooling>
-[[gnu::noinline]] void Visit(const Frame& f, Spot<Cell>* spots, std::uint32_t* fire, std::uint32_t* shadow, DrawBatch& draws)
+[[gnu::noinline]] void Visit(const Scan& f, Spot<Cell>* spots, DrawBatch& draws, Behind& behind)
 {
     using C = Cells<Cell>;
     using S = Spot<Cell>;
     const int width = f.m_width, height = f.m_height;
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
-    const std::uint64_t keyPass = f.m_key;
-    const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
+    const std::uint64_t keyPass = std::uint64_t(PassedCell<Cell>(true, 0)) << 32 | f.m_key;
+    const std::array<std::int32_t, kSelf + 1> steps = f.m_steps;
     // The read position is kept here, in a register, and handed back to the batch for refills.
-    const DrawRoles& roles = draws.Roles();
-    std::ptrdiff_t next = draws.Next(), end = draws.End();
+    const DrawRoles* roles = nullptr;
+    std::ptrdiff_t next = 0, end = 0;
     const auto reserve = [&](std::ptrdiff_t wanted) {
         if (end - next < wanted) [[unlikely]] {
             draws.Take(next - draws.Next());
             draws.Reserve(std::size_t(wanted));
+            roles = &draws.Roles();
             next = draws.Next();
             end = draws.End();
         }
     };
-    // The pixel's spot, by address, and its word in the fire buffer and its copy: both move
-    // on by a fixed step from pixel to pixel, and the neighbour's are a fixed step away.
-    const auto visit = [&](S* spotAt, std::ptrdiff_t word) {
+    // The pixel's spot, by address: it moves on by one from pixel to pixel, and the
+    // neighbour's is a fixed step away.
+    const auto visit = [&](S* spotAt) {
         const typename S::Word spot = S::Load(spotAt);
-        const Cell cell = Cell(spot);
+        const Cell cell = Cell(Cell(spot) & Cell(~C::kFresh));
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
         std::uint32_t index = std::uint32_t(cell & C::kPosition);
         if constexpr (Cooling) {
             const std::uint32_t cools = std::uint32_t(cell >> C::kCoolsShift);
-            index += roles.m_coolings[next] * cools;
+            index += roles->m_coolings[next] * cools;
             next += cools;
         }
-        std::uint32_t neighbour = roles.m_moves[next++];
+        std::uint32_t neighbour = roles->m_moves[next++];
         if constexpr (Centre) {
             next += (neighbour & draw::kTwoMoves) ? 1 : 0;
             neighbour &= 7;
@@ -125,17 +131,16 @@ template <typename Cell, bool Centre, bool Cooling>
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
         std::uint64_t pass = passes[index];
-        const std::uint64_t step = steps[neighbour];
-        Cell& to = spotAt[std::int32_t(step)].m_cell;
+        Cell& to = spotAt[steps[neighbour]].m_cell;
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
             // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
             // multiplier is 0.
-            const std::uint32_t putOut = roles.m_putOuts[next];
+            const std::uint32_t putOut = roles->m_putOuts[next];
             const PutOutDivisor& by = kPutOutDivisors[(putOut >> draw::kUShift) & draw::kU];
-            const std::uint32_t v = std::uint32_t((std::uint64_t(by.m_multiplier * std::uint32_t(roles.m_numbers[next + 1])) * by.m_divisor) >> 32);
+            const std::uint32_t v = std::uint32_t((std::uint64_t(by.m_multiplier * std::uint32_t(roles->m_numbers[next + 1])) * by.m_divisor) >> 32);
             next += std::ptrdiff_t(putOut & draw::kPutOutDraws);
             const std::uint64_t keep = std::uint64_t(v <= (putOut >> draw::kWShift)) - 1; // all ones unless put out
             pass = (pass & keep) | (keyPass & ~keep);
@@ -143,36 +148,51 @@ template <typename Cell, bool Centre, bool Cooling>
         } else {
             to = Cell(pass >> 32);
         }
-        const std::ptrdiff_t there = word + std::int32_t(step >> 32);
-        fire[there] = std::uint32_t(pass);
-        shadow[there] = std::uint32_t(pass);
     };
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
-        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width)) {
+        for (; y + 8 <= height; y += 8, spotAt += 8) {
             if (AllIdle(spotAt))
                 continue;
             reserve(kMostDrawsAhead);
-            std::ptrdiff_t pixelWord = word;
-            for (int i = 0; i < 8; ++i, pixelWord -= width)
-                visit(spotAt + i, pixelWord);
+            for (int i = 0; i < 8; ++i)
+                visit(spotAt + i);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
-        if (!std::all_of(spotAt, spotAt + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; }))
+        if (!std::all_of(spotAt, spotAt + (height - y),
+                         [](const S& s) { return Cell(s.m_cell & Cell(~C::kFresh)) == C::kEmpty; }))
             reserve(kMostDrawsAhead);
-        for (; y < height; ++y, ++spotAt, word -= width)
-            visit(spotAt, word);
+        for (; y < height; ++y, ++spotAt)
+            visit(spotAt);
+        behind.Visited(x + 1);
     }
     draws.Take(next - draws.Next());
 }
 
 } // namespace
 
-bool FastStep::Burn(CFlame& flame, int step, int direction, int strength)
+void FastStep::Hire()
+{
+    m_hired = true;
+    const int helpers = FrameThreads() - 1;
+    if (helpers > 0)
+        m_crew.reset(new (std::nothrow) Crew(helpers));
+}
+
+// Helper 0 composes behind the visit; helper 1 works the draws out ahead.
+void FastStep::Help(void* step, int helper)
+{
+    FastStep& self = *static_cast<FastStep*>(step);
+    if (helper == 0)
+        self.m_behind.Serve();
+    else if (helper == 1)
+        self.m_draws.Produce();
+}
+
+FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int strength, const Output& output)
 {
     const std::uint32_t key = platform::gdi::ColorToWord(flame.m_keyColor);
     const bool gradientChanged = m_gradient.Update(flame.m_gradient, key);
@@ -183,20 +203,19 @@ bool FastStep::Burn(CFlame& flame, int step, int direction, int strength)
     // eight neighbours do not hold: the straight step serves it.
     if (direction < 0 || direction >= kDirections || !m_draws.Allocate() ||
         !m_map.Prepare(flame, m_gradient, gradientChanged, wide))
-        return false;
+        return Made::Nothing;
+    if (!m_hired)
+        Hire();
 
-    Frame f{};
+    Scan f{};
     f.m_width = width;
     f.m_height = height;
     f.m_count = count;
     f.m_cools = step >= 1;
     f.m_key = key;
     f.m_passes = wide ? m_gradient.Passes<std::uint32_t>() : m_gradient.Passes<std::uint16_t>();
-    for (std::size_t k = 0; k <= kSelf; ++k) {
-        const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
-        const std::int32_t wordStep = kNeighbours[k].dx - kNeighbours[k].dy * width;
-        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
-    }
+    for (std::size_t k = 0; k <= kSelf; ++k)
+        f.m_steps[k] = kNeighbours[k].dx * height + kNeighbours[k].dy;
     const bool centre = direction == kCentre;
     DrawPlan plan;
     plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
@@ -206,22 +225,33 @@ bool FastStep::Burn(CFlame& flame, int step, int direction, int strength)
     DrawBatch& draws = m_draws;
     draws.Start(crt::RandState(), s_randomSeeded, plan);
 
-    // Every write goes to the fire buffer and to the copy the next frame compares it with.
-    std::uint32_t* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
-    std::uint32_t* shadow = m_map.Shadow();
-    const auto visit = [&](auto* spots) {
-        using Cell = decltype(spots->m_cell);
+    Composition composition;
+    const bool composes = composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
+                                          output.m_transparency, m_mixture);
+    const int helpers = m_crew ? m_crew->Helpers() : 0;
+    void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
+                       : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
+    m_behind.Start(spots, wide, reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits), m_map.Shadow(),
+                   m_gradient.Words(), key, width, height, composes ? &composition : nullptr, helpers >= 1);
+    if (helpers > 0)
+        m_crew->Start(&FastStep::Help, this);
+
+    const auto visit = [&](auto* cells) {
+        using Cell = std::remove_pointer_t<decltype(cells)>;
+        auto* at = reinterpret_cast<Spot<Cell>*>(spots);
         if (centre)
-            f.m_cools ? Visit<Cell, true, true>(f, spots, fire, shadow, draws)
-                      : Visit<Cell, true, false>(f, spots, fire, shadow, draws);
+            f.m_cools ? Visit<Cell, true, true>(f, at, draws, m_behind) : Visit<Cell, true, false>(f, at, draws, m_behind);
         else
-            f.m_cools ? Visit<Cell, false, true>(f, spots, fire, shadow, draws)
-                      : Visit<Cell, false, false>(f, spots, fire, shadow, draws);
+            f.m_cools ? Visit<Cell, false, true>(f, at, draws, m_behind) : Visit<Cell, false, false>(f, at, draws, m_behind);
     };
-    wide ? visit(m_map.SpotsOf<std::uint32_t>()) : visit(m_map.SpotsOf<std::uint16_t>());
+    wide ? visit(static_cast<std::uint32_t*>(nullptr)) : visit(static_cast<std::uint16_t*>(nullptr));
+    draws.Finish();
+    m_behind.Finish();
+    if (helpers > 0)
+        m_crew->Wait();
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
-    return true;
+    return composes ? Made::Composed : Made::Burnt;
 }
 
 } // namespace flame

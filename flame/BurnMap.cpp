@@ -57,16 +57,14 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
             m_values[slot] = int(i);
         }
     }
-    // What a cell holds once an entry is written there.
+    // What a cell holds once an entry is written there, marked as written this frame.
     m_narrowPasses.assign(count, 0);
     m_widePasses.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const bool empty = m_words[i] == key;
         const int first = Find(m_words[i]);
-        const std::uint64_t narrow = empty ? Cells<std::uint16_t>::kEmpty : std::uint16_t((first + 1) | Cells<std::uint16_t>::kCools);
-        const std::uint64_t wide = empty ? Cells<std::uint32_t>::kEmpty : std::uint32_t((first + 1) | Cells<std::uint32_t>::kCools);
-        m_narrowPasses[i] = narrow << 32 | m_words[i];
-        m_widePasses[i] = wide << 32 | m_words[i];
+        m_narrowPasses[i] = std::uint64_t(PassedCell<std::uint16_t>(empty, first)) << 32 | m_words[i];
+        m_widePasses[i] = std::uint64_t(PassedCell<std::uint32_t>(empty, first)) << 32 | m_words[i];
     }
     return true;
 }

@@ -22,17 +22,37 @@ namespace flame {
 // there; any other pixel holds the position it passes on without cooling: 0 when empty (it
 // ignites if it burns), the last entry for a colour in no entry. The mark is the top bit, so
 // that shifting it down gives the number of cooling draws; the bit below says the pixel
-// lies on the burning area, so an idle pixel (empty, not burning) is 0. Narrow cells (16
-// bits) serve gradients of up to kMostEntries entries, wide ones the rest.
+// lies on the burning area, so an idle pixel (empty, not burning) is 0; the bit below that
+// says the visit wrote the cell this frame and its pixel word is still to be written (see
+// WriteBack). Narrow cells (16 bits) serve gradients of up to kMostEntries entries, wide
+// ones the rest.
 template <typename Cell>
 struct Cells {
     static constexpr int kCoolsShift = sizeof(Cell) * 8 - 1;
     static constexpr Cell kCools = Cell(Cell(1) << kCoolsShift);
     static constexpr Cell kBurning = Cell(Cell(1) << (kCoolsShift - 1));
-    static constexpr Cell kPosition = Cell(kBurning - 1);
+    static constexpr Cell kFresh = Cell(Cell(1) << (kCoolsShift - 2));
+    static constexpr Cell kPosition = Cell(kFresh - 1);
     static constexpr Cell kEmpty = 0;
     static constexpr std::int64_t kMostEntries = kPosition;
 };
+
+// The cell a pixel gets when the visit writes a colour there: empty for the key colour,
+// else a flame of the colour's first entry; marked as written this frame.
+template <typename Cell>
+constexpr Cell PassedCell(bool empty, int firstEntry)
+{
+    using C = Cells<Cell>;
+    return Cell((empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools)) | C::kFresh);
+}
+
+// The pixel word of a cell the visit wrote (see PassedCell), `words` being the gradient's.
+template <typename Cell>
+inline std::uint32_t WordOfPassedCell(Cell cell, const std::uint32_t* words, std::uint32_t key)
+{
+    using C = Cells<Cell>;
+    return (cell & C::kCools) ? words[(cell & C::kPosition) - 1] : key;
+}
 
 // The neighbours, numbered as the random moves by the number drawn; kSelf is the pixel
 // itself, where a directed draw of an unknown direction leaves the point.

@@ -1,4 +1,5 @@
 #include "flame/Draws.h"
+#include "flame/Crew.h"
 #include "flame/Rules.h"
 #include "flame/Simd.h"
 
@@ -24,17 +25,25 @@ constexpr int kLanes = int(DrawRoles::kLanes);
 
 bool DrawBatch::Allocate()
 {
-    if (!m_roles)
-        m_roles.reset(new (std::nothrow) DrawRoles);
-    return m_roles != nullptr;
+    if (!m_slots)
+        m_slots.reset(new (std::nothrow) DrawRoles[kSlots]);
+    return m_slots != nullptr;
 }
 
 void DrawBatch::Start(std::uint32_t state, bool seeded, const DrawPlan& plan)
 {
-    m_before = state;
+    m_first = state;
     m_seeded = seeded;
     m_plan = plan;
-    m_next = m_end = m_filled = 0;
+    m_roles = nullptr;
+    m_next = m_end = 0;
+    m_current = -1;
+    m_phase.store(kBeforeFirstDraw, std::memory_order_relaxed);
+    m_claimed.store(0, std::memory_order_relaxed);
+    m_released.store(0, std::memory_order_relaxed);
+    m_producerAsleep.store(false, std::memory_order_relaxed);
+    for (std::atomic<std::uint32_t>& ready : m_ready)
+        ready.store(0, std::memory_order_relaxed);
 }
 
 namespace {
@@ -207,33 +216,90 @@ bool s_drawsWithoutAvx2 = true;
 
 std::uint32_t DrawBatch::State() const
 {
-    return Advance(m_before, m_next);
+    return m_current < 0 ? m_first : Advance(m_first, std::ptrdiff_t(m_current) * kBatch + m_next);
+}
+
+bool DrawBatch::Claim(std::uint32_t index)
+{
+    return m_claimed.compare_exchange_strong(index, index + 1, std::memory_order_acq_rel);
+}
+
+void DrawBatch::Fill(std::uint32_t index)
+{
+    DrawRoles& roles = m_slots[index % kSlots];
+    const std::uint32_t state = Advance(m_first, std::ptrdiff_t(index) * kBatch);
+#if PYRELUX_X86_SIMD
+    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, 0, state, 0, m_plan);
+#else
+    FillNarrow(roles, 0, state, 0, m_plan);
+#endif
+    m_ready[index % kSlots].store(index + 1, std::memory_order_release);
+    m_ready[index % kSlots].notify_one();
 }
 
 void DrawBatch::Refill()
 {
-    if (!m_seeded) {
-        m_before = GetTickCount();
-        m_seeded = true;
+    static_assert(kBatch + kMostDrawsAhead <= kRoom - draw::kLookahead, "a reservation never reaches a batch's end");
+    std::uint32_t index = 0;
+    if (m_current < 0) {
+        if (!m_seeded) {
+            m_first = GetTickCount();
+            m_seeded = true;
+        }
+        // The reader makes the first batch while a producer wakes to make the next ones.
+        Claim(0);
+        m_phase.store(kDrawing, std::memory_order_release);
+        m_phase.notify_one();
+        Fill(0);
+    } else {
+        // What is left of this batch is also at the start of the next one.
+        index = std::uint32_t(m_current + 1);
+        m_next -= kBatch;
+        m_released.store(index, std::memory_order_seq_cst);
+        if (m_producerAsleep.load(std::memory_order_seq_cst) &&
+            m_claimed.load(std::memory_order_relaxed) - index <= kSlots / 2)
+            m_released.notify_one();
+        if (m_ready[index % kSlots].load(std::memory_order_acquire) != index + 1) {
+            if (Claim(index))
+                Fill(index);
+            else // a producer is at it
+                for (std::uint32_t seen; (seen = m_ready[index % kSlots].load(std::memory_order_acquire)) != index + 1;)
+                    AwaitChange(m_ready[index % kSlots], seen);
+        }
     }
-    // What is not yet taken moves to the front: the roles, and the numbers past them that
-    // those roles read; the new batch follows them.
-    DrawRoles& roles = *m_roles;
-    const std::ptrdiff_t keptRoles = m_end - m_next, kept = m_filled - m_next;
-    m_before = State();
-    const auto keep = [&](auto& lanes, std::ptrdiff_t end) { std::copy(&lanes[m_next], &lanes[end], &lanes[0]); };
-    keep(roles.m_numbers, m_filled);
-    keep(roles.m_coolings, m_end);
-    keep(roles.m_moves, m_end);
-    keep(roles.m_putOuts, m_end);
-#if PYRELUX_X86_SIMD
-    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, kept, Advance(m_before, kept), keptRoles, m_plan);
-#else
-    FillNarrow(roles, kept, Advance(m_before, kept), keptRoles, m_plan);
-#endif
-    m_next = 0;
+    m_current = index;
+    m_roles = &m_slots[index % kSlots];
     m_end = kRoom - draw::kLookahead;
-    m_filled = kRoom;
+}
+
+void DrawBatch::Finish()
+{
+    m_phase.store(kFinished, std::memory_order_seq_cst);
+    m_phase.notify_all();
+    // A producer about to sleep on the ring sleeps only while this count is what it saw.
+    m_released.fetch_add(1, std::memory_order_seq_cst);
+    m_released.notify_all();
+}
+
+void DrawBatch::Produce()
+{
+    for (std::uint32_t phase; (phase = m_phase.load(std::memory_order_acquire)) == kBeforeFirstDraw;)
+        AwaitChange(m_phase, phase);
+    while (m_phase.load(std::memory_order_acquire) == kDrawing) {
+        const std::uint32_t index = m_claimed.load(std::memory_order_acquire);
+        const std::uint32_t released = m_released.load(std::memory_order_acquire);
+        if (index - released >= kSlots) {
+            // The ring is full: asleep until the reader has taken half of it.
+            m_producerAsleep.store(true, std::memory_order_seq_cst);
+            const std::uint32_t now = m_released.load(std::memory_order_seq_cst);
+            if (index - now > kSlots / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing)
+                m_released.wait(now, std::memory_order_acquire);
+            m_producerAsleep.store(false, std::memory_order_relaxed);
+            continue;
+        }
+        if (Claim(index))
+            Fill(index);
+    }
 }
 
 } // namespace flame

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -118,16 +119,30 @@ struct DrawRoles {
 // draw its roles (see draw::), so a draw never waits for the arithmetic of the draw
 // before it. Seeded from the tick count when the first batch is made, which is when
 // the first draw is taken.
+//
+// The batches of a frame are a ring: batch k holds draws k × kBatch on, and a little past
+// the next batch's start, so that a reader never meets an edge inside what it reserved.
+// Another thread may work batches out ahead (Produce) while the reader takes them; the
+// reader makes a batch itself when none is ahead of it. Either way batch k is the same,
+// worked out from the frame's first state alone.
 class DrawBatch {
 public:
+    static constexpr std::uint32_t kBatch = 4096;
+    static constexpr std::uint32_t kSlots = 8;
+
     DrawBatch() = default;
     DrawBatch(const DrawBatch&) = delete;
     DrawBatch& operator=(const DrawBatch&) = delete;
 
     // False when its memory cannot be had.
     bool Allocate();
-    // Starts the frame's draws from the generator's state.
+    // Starts the frame's draws from the generator's state. No producer may be running.
     void Start(std::uint32_t state, bool seeded, const DrawPlan& plan);
+    // Ends the frame's draws: a producer returns from Produce soon after.
+    void Finish();
+    // A helper's part of the frame: works batches out ahead of the reader from the first
+    // draw on, asleep while the ring is full, until Finish.
+    void Produce();
 
     // Makes sure `count` (at most kMostDrawsAhead) draws are ready past the read position.
     void Reserve(std::size_t count)
@@ -147,15 +162,28 @@ public:
     bool Seeded() const { return m_seeded; }
 
 private:
-    void Refill();
+    enum Phase : std::uint32_t { kBeforeFirstDraw, kDrawing, kFinished };
 
-    std::unique_ptr<DrawRoles> m_roles;
-    // Roles are ready up to m_end; states and numbers are worked out up to m_filled, the
-    // draws past m_end that the last roles read.
-    std::ptrdiff_t m_next = 0, m_end = 0, m_filled = 0;
-    std::uint32_t m_before = 0; // the state before the first draw of the batch
+    void Refill();
+    // The batch into its slot; `index` must be claimed by the caller.
+    void Fill(std::uint32_t index);
+    // Claims the next batch to work out, if it is `index`.
+    bool Claim(std::uint32_t index);
+
+    std::unique_ptr<DrawRoles[]> m_slots;
+    const DrawRoles* m_roles = nullptr;
+    // The read position in the current batch, and how far its roles are ready.
+    std::ptrdiff_t m_next = 0, m_end = 0;
+    std::int64_t m_current = -1; // the batch being read; -1 before the first draw
+    std::uint32_t m_first = 0;   // the state before the frame's first draw
     bool m_seeded = false;
     DrawPlan m_plan;
+    // Shared with a producer.
+    std::atomic<std::uint32_t> m_phase{kBeforeFirstDraw};
+    std::atomic<std::uint32_t> m_claimed{0};  // batches claimed to be worked out
+    std::atomic<std::uint32_t> m_released{0}; // batches the reader is done with
+    std::atomic<bool> m_producerAsleep{false};
+    std::atomic<std::uint32_t> m_ready[kSlots] = {}; // by slot: 1 + the batch it holds
 };
 
 // Whether batches are worked out without AVX2: when the processor has none, or in tests.

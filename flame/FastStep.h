@@ -1,16 +1,29 @@
 #pragma once
 // The fast frame step of one model: what it keeps from frame to frame (the map of the
 // picture, the copy of the fire buffer, the gradient index, the draws worked out ahead and
-// the blend's mixture), owned by the model and freed with it. Its frames are those of the
-// straight step of flame/Rules.h; flame/README.md maps one onto the other.
+// the blend's mixture) and the helper threads it works with, owned by the model and freed
+// with it. Its frames are those of the straight step of flame/Rules.h; flame/README.md maps
+// one onto the other.
 
+#include "flame/Behind.h"
 #include "flame/BurnMap.h"
+#include "flame/Crew.h"
 #include "flame/Draws.h"
 #include "flame/Rows.h"
+
+#include <memory>
 
 class CFlame;
 
 namespace flame {
+
+// Where a frame goes: a device context, the frame's position on it and the output mode.
+struct Output {
+    HDC m_hdc;
+    int m_left, m_top;
+    bool m_onlyFlame;
+    int m_transparency;
+};
 
 class FastStep {
 public:
@@ -18,20 +31,30 @@ public:
     FastStep(const FastStep&) = delete;
     FastStep& operator=(const FastStep&) = delete;
 
-    // The burn step over the model's fire buffer, as BurnStraight makes it. False, having
-    // drawn and changed nothing, where it cannot serve: a direction outside the nine, or
-    // no memory for its map or its draws.
-    bool Burn(CFlame& flame, int step, int direction, int strength);
-    // The frame composed straight into the destination's pixels: the same pixels the
-    // temporary bitmaps and raster operations would give, clipped the same way. False,
-    // drawing nothing, when the destination has no colour pixels of its own.
-    bool Compose(const CFlame& flame, HDC hdc, int left, int top, bool onlyFlame, int transparency);
+    enum class Made { Nothing, Burnt, Composed };
+    // The burn step over the model's fire buffer, as BurnStraight makes it, and the frame
+    // composed straight into the destination's pixels behind it, the same pixels the
+    // temporary bitmaps and raster operations would give, clipped the same way.
+    // Nothing, having drawn and changed nothing, where the burn step cannot serve: a
+    // direction outside the nine, or no memory for its map or its draws. Burnt only when
+    // the destination has no colour pixels of its own.
+    Made Frame(CFlame& flame, int step, int direction, int strength, const Output& output);
+    // The composition alone, after a straight burn step. False, drawing nothing, when the
+    // destination has no colour pixels of its own.
+    bool Compose(const CFlame& flame, const Output& output);
 
 private:
+    // The helpers, started at the first frame that has a use for them.
+    void Hire();
+    static void Help(void* step, int helper);
+
     GradientIndex m_gradient;
     BurnMap m_map;
     DrawBatch m_draws;
     BlendMixture m_mixture;
+    Behind m_behind;
+    std::unique_ptr<Crew> m_crew;
+    bool m_hired = false;
 };
 
 } // namespace flame

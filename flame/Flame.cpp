@@ -93,10 +93,13 @@ bool CFlame::Draw(bool fast, int step, HDC hdc, int left, int top, bool onlyFlam
     if (fast && !m_fast)
         m_fast.reset(new (std::nothrow) flame::FastStep);
     flame::FastStep* fastStep = fast ? m_fast.get() : nullptr;
-    if (!fastStep || !fastStep->Burn(*this, step, direction, strength))
+    const flame::Output output{hdc, left, top, onlyFlame, transparency};
+    using Made = flame::FastStep::Made;
+    const Made made = fastStep ? fastStep->Frame(*this, step, direction, strength, output) : Made::Nothing;
+    if (made == Made::Nothing)
         flame::BurnStraight(*this, step, direction, strength);
     // A destination without colour pixels of its own takes the way through bitmaps.
-    const bool result = (fastStep && fastStep->Compose(*this, hdc, left, top, onlyFlame, transparency)) ||
+    const bool result = made == Made::Composed || (made == Made::Nothing && fastStep && fastStep->Compose(*this, output)) ||
                         flame::ComposeStraight(*this, hdc, left, top, onlyFlame, transparency);
     flame::CountFrame(*this);
     return result;

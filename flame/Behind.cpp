@@ -1,0 +1,174 @@
+#include "flame/Behind.h"
+#include "flame/Crew.h"
+#include "flame/Flame.h"
+
+#include "platform/gdi/PixelWord.h"
+
+#include <algorithm>
+
+namespace flame {
+
+bool Composition::For(const CFlame& flame, HDC hdc, int left, int top, bool onlyFlame, int transparency,
+                      BlendMixture& mixture)
+{
+    if (!platform::gdi::AccessPixels(hdc, m_target))
+        return false;
+    m_width = flame.m_image.m_width;
+    m_height = flame.m_image.m_height;
+    // Clipped in 64 bits as the transfers are, so no origin or size can wrap.
+    m_originX = std::int64_t(left) + m_target.m_origin.x;
+    m_originY = std::int64_t(top) + m_target.m_origin.y;
+    m_x0 = std::max<std::int64_t>(m_originX, m_target.m_clip.left);
+    m_x1 = std::min<std::int64_t>(m_originX + m_width, m_target.m_clip.right);
+    m_y0 = std::max<std::int64_t>(m_originY, m_target.m_clip.top);
+    m_y1 = std::min<std::int64_t>(m_originY + m_height, m_target.m_clip.bottom);
+    m_onlyFlame = onlyFlame;
+    m_blend = !onlyFlame && transparency != -1;
+    if (m_blend)
+        mixture.For(transparency);
+    m_mixture = &mixture;
+    m_key = platform::gdi::ColorToWord(flame.m_keyColor);
+    m_fire = reinterpret_cast<const std::uint32_t*>(flame.m_fire.m_bits);
+    m_image = reinterpret_cast<const std::uint32_t*>(flame.m_image.m_bits);
+    return true;
+}
+
+void Composition::Columns(int from, int to) const
+{
+    const std::int64_t x0 = std::max(m_x0, m_originX + from), x1 = std::min(m_x1, m_originX + to);
+    if (x0 >= x1 || m_y0 >= m_y1)
+        return; // nothing of these columns falls inside the clip
+    // Source rows are stored bottom-up; column col of the target shows x = col - originX.
+    const std::ptrdiff_t first = std::ptrdiff_t(x0 - m_originX), count = std::ptrdiff_t(x1 - x0);
+    for (std::int64_t row = m_y0; row < m_y1; ++row) {
+        const std::ptrdiff_t sourceRow = std::ptrdiff_t(m_height - 1 - (row - m_originY)) * m_width + first;
+        const std::uint32_t* flameRow = m_fire + sourceRow;
+        const std::uint32_t* pictureRow = m_image + sourceRow;
+        std::uint32_t* out = m_target.m_row0 + m_target.m_stride * row + x0;
+        if (m_onlyFlame)
+            CopyRow(flameRow, out, count);
+        else if (!m_blend)
+            OverlayRow(flameRow, pictureRow, out, count, m_key);
+        else
+            BlendRow(*m_mixture, flameRow, pictureRow, out, count, m_key);
+    }
+}
+
+namespace {
+
+constexpr std::uint32_t kNobody = 0xFFFFFFFF;
+
+} // namespace
+
+void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint32_t* shadow, const std::uint32_t* words,
+                   std::uint32_t key, int width, int height, const Composition* composition, bool helper)
+{
+    m_spots = spots;
+    m_wide = wide;
+    m_fire = fire;
+    m_shadow = shadow;
+    m_words = words;
+    m_key = key;
+    m_width = width;
+    m_height = height;
+    m_blocks = (width + kBlock - 1) / kBlock;
+    m_composition = composition;
+    m_helper = helper;
+    m_inline = 0;
+    m_nextReady = std::min(kBlock + 1, width);
+    m_visited.store(0, std::memory_order_relaxed);
+    m_taken.store(0, std::memory_order_relaxed);
+    m_wakeAt.store(kNobody, std::memory_order_relaxed);
+}
+
+// Block b is final once the column after it has been visited, or the visit is over.
+static int FinalAt(int block, int width)
+{
+    return std::min((block + 1) * Behind::kBlock + 1, width);
+}
+
+void Behind::Publish(int columns)
+{
+    if (m_helper) {
+        m_visited.store(std::uint32_t(columns), std::memory_order_seq_cst);
+        if (std::uint32_t(columns) >= m_wakeAt.load(std::memory_order_seq_cst))
+            m_visited.notify_one();
+        m_nextReady = columns >= m_width ? m_width + 1 : FinalAt(columns / kBlock, m_width);
+        return;
+    }
+    for (; m_inline < m_blocks && FinalAt(m_inline, m_width) <= columns; ++m_inline)
+        Do(m_inline);
+    m_nextReady = m_inline < m_blocks ? FinalAt(m_inline, m_width) : m_width + 1;
+}
+
+bool Behind::Take(int& block)
+{
+    block = int(m_taken.fetch_add(1, std::memory_order_acq_rel));
+    return block < m_blocks;
+}
+
+void Behind::Finish()
+{
+    if (!m_helper) {
+        Publish(m_width);
+        return;
+    }
+    m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
+    m_visited.notify_one();
+    for (int block; Take(block);)
+        Do(block);
+}
+
+void Behind::Serve()
+{
+    for (int block; Take(block);) {
+        const std::uint32_t wanted = std::uint32_t(FinalAt(block, m_width));
+        for (std::uint32_t seen; (seen = m_visited.load(std::memory_order_acquire)) < wanted;) {
+            // Asleep until the visit passes the block: the visit wakes whoever waits there.
+            m_wakeAt.store(wanted, std::memory_order_seq_cst);
+            seen = m_visited.load(std::memory_order_seq_cst);
+            if (seen < wanted)
+                AwaitChange(m_visited, seen);
+            m_wakeAt.store(kNobody, std::memory_order_relaxed);
+        }
+        Do(block);
+    }
+}
+
+void Behind::Do(int block) const
+{
+    const int from = block * kBlock, to = std::min(m_width, from + kBlock);
+    m_wide ? WriteBack<std::uint32_t>(from, to) : WriteBack<std::uint16_t>(from, to);
+    if (m_composition)
+        m_composition->Columns(from, to);
+}
+
+// The words of the cells the visit wrote, into the fire buffer and its copy, the marks
+// cleared; tiles of rows so that the column-major cells and the row-major buffers both go
+// through the cache a line at a time.
+template <typename Cell>
+void Behind::WriteBack(int from, int to) const
+{
+    using C = Cells<Cell>;
+    constexpr int kTile = 16;
+    Spot<Cell>* const spots = static_cast<Spot<Cell>*>(m_spots);
+    const int width = m_width, height = m_height;
+    for (int y0 = 0; y0 < height; y0 += kTile) {
+        const int y1 = std::min(height, y0 + kTile);
+        for (int x = from; x < to; ++x) {
+            Spot<Cell>* column = spots + std::ptrdiff_t(x) * height;
+            for (int y = y0; y < y1; ++y) {
+                const Cell cell = column[y].m_cell;
+                if (!(cell & C::kFresh))
+                    continue;
+                const std::uint32_t word = WordOfPassedCell(cell, m_words, m_key);
+                const std::ptrdiff_t at = std::ptrdiff_t(height - 1 - y) * width + x;
+                m_fire[at] = word;
+                m_shadow[at] = word;
+                column[y].m_cell = Cell(cell & ~C::kFresh);
+            }
+        }
+    }
+}
+
+} // namespace flame

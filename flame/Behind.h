@@ -1,0 +1,84 @@
+#pragma once
+// What is done behind the burn step's visit, a block of columns at a time: column x is
+// final once column x + 1 has been visited, as no later pixel writes it. For each final
+// block the pixel words the visit left in the map's cells are written into the fire buffer,
+// and the frame's columns there composed into the destination. A helper thread does it
+// while the visit goes on, or the visit's own thread between columns.
+
+#include "flame/BurnMap.h"
+#include "flame/Rows.h"
+#include "platform/gdi/DirectAccess.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CFlame;
+
+namespace flame {
+
+// Where and how a frame is composed, worked out once for the frame.
+class Composition {
+public:
+    // False when the destination has no colour pixels of its own.
+    bool For(const CFlame& flame, HDC hdc, int left, int top, bool onlyFlame, int transparency,
+             BlendMixture& mixture);
+    // The frame's columns [from, to) composed into the destination, clipped as the
+    // transfers clip.
+    void Columns(int from, int to) const;
+
+private:
+    platform::gdi::PixelTarget m_target;
+    std::int64_t m_originX = 0, m_originY = 0, m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
+    bool m_onlyFlame = false, m_blend = false;
+    const BlendMixture* m_mixture = nullptr;
+    std::uint32_t m_key = 0;
+    const std::uint32_t* m_fire = nullptr;
+    const std::uint32_t* m_image = nullptr;
+    int m_width = 0, m_height = 0;
+};
+
+class Behind {
+public:
+    static constexpr int kBlock = 32; // columns
+
+    // A frame's work behind the visit over these spots (narrow or wide cells); the
+    // composition, when given, lives until Finish returns. `helper`: a helper thread will
+    // Serve; else the visit's thread does the blocks from Visited.
+    void Start(void* spots, bool wide, std::uint32_t* fire, std::uint32_t* shadow, const std::uint32_t* words,
+               std::uint32_t key, int width, int height, const Composition* composition, bool helper);
+    // The visit's thread: columns [0, columns) have been visited.
+    void Visited(int columns)
+    {
+        if (columns >= m_nextReady) [[unlikely]]
+            Publish(columns);
+    }
+    // The visit's thread, after the visit: does what is left, with the helper.
+    void Finish();
+    // A helper's part of the frame: blocks as they become final, until all are done.
+    void Serve();
+
+private:
+    void Publish(int columns);
+    // Takes the next block not yet taken; false when none is left.
+    bool Take(int& block);
+    void Do(int block) const;
+    template <typename Cell>
+    void WriteBack(int from, int to) const;
+
+    void* m_spots = nullptr;
+    bool m_wide = false;
+    std::uint32_t* m_fire = nullptr;
+    std::uint32_t* m_shadow = nullptr;
+    const std::uint32_t* m_words = nullptr;
+    std::uint32_t m_key = 0;
+    int m_width = 0, m_height = 0, m_blocks = 0;
+    const Composition* m_composition = nullptr;
+    bool m_helper = false;
+    int m_nextReady = 0; // the visit's thread: columns visited at which the next block is final
+    int m_inline = 0;    // without a helper, the next block to do
+    std::atomic<std::uint32_t> m_visited{0};
+    std::atomic<std::uint32_t> m_taken{0};
+    std::atomic<std::uint32_t> m_wakeAt{0xFFFFFFFF}; // the visited count a sleeping helper needs
+};
+
+} // namespace flame
