@@ -8,6 +8,8 @@ CDib::~CDib() { Destroy(); }
 
 void CDib::Destroy()
 {
+    // Without a bitmap Version() is m_writes alone: lift it past every value it has had.
+    m_writes += platform::gdi::SurfaceVersion(m_hBitmap) + 1;
     if (m_hBitmap)
         DeleteObject(m_hBitmap);
     m_hBitmap = nullptr;
@@ -106,6 +108,8 @@ int CDib::CreateSolid(int width, int height, COLORREF color)
     DeleteDC(memory);
     return result;
 }
+
+void CDib::MarkChanged() { platform::gdi::NoteDirectWrite(m_hBitmap); }
 
 int CDib::Draw(HDC hdc, RECT dest, int srcX, int srcY, DWORD rop) const
 {

@@ -5,6 +5,9 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelWord.h"
+#include "platform/gdi/SurfaceVersion.h"
+
+#include <cstdint>
 
 class CDib {
 public:
@@ -28,6 +31,7 @@ public:
     void SetPixelUnchecked(int x, int y, COLORREF color)
     {
         Words()[WordIndex(x, y)] = platform::gdi::ColorToWord(color);
+        ++m_writes;
     }
     COLORREF GetPixel(int x, int y) const
     {
@@ -43,9 +47,16 @@ public:
 
     int Draw(HDC hdc, RECT dest, int srcX, int srcY, DWORD rop) const;
 
+    // Changes whenever the pixels may have changed: through SetPixel, through any drawing on
+    // a context holding m_hBitmap, and when the bitmap is made or let go. It only rises, so
+    // compare it with this CDib's own earlier values.
+    std::uint64_t Version() const { return platform::gdi::SurfaceVersion(m_hBitmap) + m_writes; }
+    void MarkChanged();
+
     HBITMAP m_hBitmap = nullptr;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
+    // Writing the pixels here directly is not seen by Version(): call MarkChanged() after.
     BYTE* m_bits = nullptr;
 
 private:
@@ -58,4 +69,7 @@ private:
         return std::ptrdiff_t(m_height - 1 - y) * m_width + x;
     }
     std::uint32_t* Words() const { return reinterpret_cast<std::uint32_t*>(m_bits); }
+
+    // Our own pixel writes, which the drawing library cannot see; never reset.
+    std::uint64_t m_writes = 0;
 };

@@ -73,7 +73,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
         return DefaultBitmap(); // a placeholder that can be selected and "deleted" freely
     // A memory context makes bitmaps like the one selected into it: monochrome until a
     // colour bitmap is selected.
-    const bool monochrome = dc->m_kind == DcKind::Memory && dc->m_target && dc->m_target->m_monochrome;
+    const bool monochrome = dc->m_kind == DcKind::Memory && dc->Target() && dc->Target()->m_monochrome;
     auto bitmap = Bitmap::Create(width, height, monochrome, false, false);
     return static_cast<HBITMAP>(AddObject(ObjectKind::Bitmap, std::move(bitmap)));
 }

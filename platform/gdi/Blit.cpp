@@ -34,11 +34,11 @@ struct SourceConversion {
 SourceConversion ConversionFor(const DeviceContext& src, const DeviceContext& dst)
 {
     SourceConversion conversion;
-    if (src.m_target->m_monochrome && !dst.m_target->m_monochrome) {
+    if (src.Target()->m_monochrome && !dst.Target()->m_monochrome) {
         conversion.m_kind = SourceConversion::Kind::MonoToColor;
         conversion.m_zero = ColorToWord(dst.m_textColor & 0x00FFFFFF);
         conversion.m_one = ColorToWord(dst.m_bkColor & 0x00FFFFFF);
-    } else if (!src.m_target->m_monochrome && dst.m_target->m_monochrome) {
+    } else if (!src.Target()->m_monochrome && dst.Target()->m_monochrome) {
         conversion.m_kind = SourceConversion::Kind::ColorToMono;
         conversion.m_key = ColorToWord(src.m_bkColor & 0x00FFFFFF);
     }
@@ -51,7 +51,7 @@ bool BrushWord(const DeviceContext& dc, HBRUSH handle, std::uint32_t& word)
     const Brush* brush = LookupBrush(handle);
     if (!brush || brush->m_null)
         return false;
-    word = dc.m_target->m_monochrome ? ColorToMonoWord(brush->m_color) : ColorToWord(brush->m_color);
+    word = dc.Target()->m_monochrome ? ColorToMonoWord(brush->m_color) : ColorToWord(brush->m_color);
     return true;
 }
 
@@ -85,8 +85,9 @@ void PatternFill(DeviceContext& dc, std::int64_t x, std::int64_t y, std::int64_t
     const DeviceRect r = ToDevice(dc, x, y, w, h);
     if (r.Empty())
         return;
+    Bitmap& target = dc.DrawingTarget();
     for (std::int64_t row = r.top; row < r.bottom; ++row)
-        RopRow(code, dc.m_target->Row(int(row)) + r.left, nullptr, pattern, int(r.right - r.left));
+        RopRow(code, target.Row(int(row)) + r.left, nullptr, pattern, int(r.right - r.left));
 }
 
 } // namespace platform::gdi
@@ -96,13 +97,13 @@ using namespace platform::gdi;
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {
     DeviceContext* dst = LookupDc(hdc);
-    if (!dst || !dst->m_target)
+    if (!dst || !dst->Target())
         return FALSE;
     const std::uint8_t code = RopCode(rop);
     DeviceContext* src = nullptr;
     if (RopUsesSource(code)) {
         src = LookupDc(hdcSrc);
-        if (!src || !src->m_target)
+        if (!src || !src->Target())
             return FALSE;
     }
     std::uint32_t pattern = 0;
@@ -117,33 +118,33 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
         offsetY = std::int64_t(y1) + src->m_origin.y - (std::int64_t(y) + dst->m_origin.y);
         r.Intersect(RECT{LONG(std::clamp<std::int64_t>(-offsetX, INT32_MIN, INT32_MAX)),
                          LONG(std::clamp<std::int64_t>(-offsetY, INT32_MIN, INT32_MAX)),
-                         LONG(std::clamp<std::int64_t>(src->m_target->m_width - offsetX, INT32_MIN, INT32_MAX)),
-                         LONG(std::clamp<std::int64_t>(src->m_target->m_height - offsetY, INT32_MIN, INT32_MAX))});
+                         LONG(std::clamp<std::int64_t>(src->Target()->m_width - offsetX, INT32_MIN, INT32_MAX)),
+                         LONG(std::clamp<std::int64_t>(src->Target()->m_height - offsetY, INT32_MIN, INT32_MAX))});
     }
     if (r.Empty())
         return TRUE;
     const int width = int(r.right - r.left);
-    Bitmap& target = *dst->m_target;
+    Bitmap& target = dst->DrawingTarget();
     if (!src) {
         for (std::int64_t row = r.top; row < r.bottom; ++row)
             RopRow(code, target.Row(int(row)) + r.left, nullptr, pattern, width);
         return TRUE;
     }
     const SourceConversion convert = ConversionFor(*src, *dst);
-    const bool sameBitmap = src->m_target == dst->m_target;
+    const bool sameBitmap = src->Target() == dst->Target();
     const bool direct = convert.m_kind == SourceConversion::Kind::None && !sameBitmap;
     // A copy within one bitmap reads everything first, so overlapping areas come out whole.
     std::vector<std::uint32_t> staged;
     if (sameBitmap) {
         staged.resize(std::size_t(width) * std::size_t(r.bottom - r.top));
         for (std::int64_t row = r.top; row < r.bottom; ++row)
-            std::copy_n(src->m_target->Row(int(row + offsetY)) + r.left + offsetX, width,
+            std::copy_n(src->Target()->Row(int(row + offsetY)) + r.left + offsetX, width,
                         staged.begin() + (row - r.top) * width);
     }
     std::vector<std::uint32_t> line(direct ? 0 : std::size_t(width));
     for (std::int64_t row = r.top; row < r.bottom; ++row) {
         const std::uint32_t* source = sameBitmap ? staged.data() + (row - r.top) * width
-                                                 : src->m_target->Row(int(row + offsetY)) + r.left + offsetX;
+                                                 : src->Target()->Row(int(row + offsetY)) + r.left + offsetX;
         if (!direct) {
             for (int i = 0; i < width; ++i)
                 line[std::size_t(i)] = convert(source[i]);
@@ -181,13 +182,13 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (wDest == wSrc && hDest == hSrc && wDest > 0 && hDest > 0)
         return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
     DeviceContext* dst = LookupDc(hdcDest);
-    if (!dst || !dst->m_target)
+    if (!dst || !dst->Target())
         return FALSE;
     const std::uint8_t code = RopCode(rop);
     if (!RopUsesSource(code))
         return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
     DeviceContext* src = LookupDc(hdcSrc);
-    if (!src || !src->m_target)
+    if (!src || !src->Target())
         return FALSE;
     std::uint32_t pattern = 0;
     if (RopUsesPattern(code) && !BrushWord(*dst, dst->m_brush, pattern))
@@ -208,7 +209,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
         return TRUE;
     const std::int64_t baseX = dLeft + dst->m_origin.x, baseY = dTop + dst->m_origin.y;
     const SourceConversion convert = ConversionFor(*src, *dst);
-    const Bitmap& source = *src->m_target;
+    const Bitmap& source = *src->Target();
     const int mode = dst->m_stretchMode;
     // Source pixels that several destination pixels share or drop: the default mode keeps
     // black by AND-ing the dropped ones in, the opposite mode keeps white by OR.
@@ -217,7 +218,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     };
     // When source and destination are one bitmap, read from a copy of it as it was.
     std::vector<std::uint32_t> staged;
-    const bool sameBitmap = src->m_target == dst->m_target;
+    const bool sameBitmap = src->Target() == dst->Target();
     if (sameBitmap) {
         staged.resize(std::size_t(source.m_width) * std::size_t(source.m_height));
         for (int y = 0; y < source.m_height; ++y)
@@ -226,11 +227,12 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     auto sourceRow = [&](std::int64_t y) -> const std::uint32_t* {
         return sameBitmap ? staged.data() + y * source.m_width : source.Row(int(y));
     };
+    Bitmap& target = dst->DrawingTarget();
     for (std::int64_t row = r.top; row < r.bottom; ++row) {
         const Span ySpan = MapPixel(row - baseY, dh, sh, mirrorY, sTop, source.m_height);
         if (ySpan.m_start >= ySpan.m_end)
             continue;
-        std::uint32_t* out = dst->m_target->Row(int(row));
+        std::uint32_t* out = target.Row(int(row));
         for (std::int64_t col = r.left; col < r.right; ++col) {
             const Span xSpan = MapPixel(col - baseX, dw, sw, mirrorX, sLeft, source.m_width);
             if (xSpan.m_start >= xSpan.m_end)
@@ -250,7 +252,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
 {
     DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target)
+    if (!dc || !dc->Target())
         return FALSE;
     const std::uint8_t code = RopCode(rop);
     if (RopUsesSource(code))
@@ -268,7 +270,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target || !rect)
+    if (!dc || !dc->Target() || !rect)
         return 0;
     std::uint32_t word = 0;
     if (!BrushWord(*dc, brush, word))
@@ -281,7 +283,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
     DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target || !rect)
+    if (!dc || !dc->Target() || !rect)
         return 0;
     std::uint32_t word = 0;
     if (!BrushWord(*dc, brush, word))
@@ -316,9 +318,9 @@ BOOL LineTo(HDC hdc, int x, int y)
     const Pen* pen = LookupPen(dc->m_pen);
     const POINT from = dc->m_penPos;
     dc->m_penPos = {x, y};
-    if (!dc->m_target || !pen || pen->m_style == PS_NULL)
+    if (!dc->Target() || !pen || pen->m_style == PS_NULL)
         return TRUE;
-    const std::uint32_t word = dc->m_target->m_monochrome ? ColorToMonoWord(pen->m_color) : ColorToWord(pen->m_color);
+    const std::uint32_t word = dc->Target()->m_monochrome ? ColorToMonoWord(pen->m_color) : ColorToWord(pen->m_color);
     std::int64_t cx = from.x, cy = from.y;
     const std::int64_t dx = std::abs(std::int64_t(x) - cx), dy = -std::abs(std::int64_t(y) - cy);
     const int stepX = cx < x ? 1 : -1, stepY = cy < y ? 1 : -1;
@@ -344,7 +346,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     DeviceContext* dc = LookupDc(hdc);
     if (!dc)
         return FALSE;
-    if (!dc->m_target || right <= left || bottom <= top)
+    if (!dc->Target() || right <= left || bottom <= top)
         return TRUE;
     std::uint32_t word = 0;
     if (BrushWord(*dc, dc->m_brush, word))
@@ -352,7 +354,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     const Pen* pen = LookupPen(dc->m_pen);
     if (pen && pen->m_style != PS_NULL) {
         const std::uint32_t penWord =
-            dc->m_target->m_monochrome ? ColorToMonoWord(pen->m_color) : ColorToWord(pen->m_color);
+            dc->Target()->m_monochrome ? ColorToMonoWord(pen->m_color) : ColorToWord(pen->m_color);
         const std::int64_t w = std::int64_t(right) - left, h = std::int64_t(bottom) - top;
         PatternFill(*dc, left, top, w, 1, 0xF0, penWord);
         PatternFill(*dc, left, std::int64_t(bottom) - 1, w, 1, 0xF0, penWord);

@@ -59,7 +59,7 @@ HGDIOBJ SelectBitmap(HDC hdc, DeviceContext& dc, HGDIOBJ object, Bitmap& bitmap)
     if (!bitmap.m_stock)
         bitmap.m_selectedInto = hdc;
     dc.m_bitmap = static_cast<HBITMAP>(object);
-    dc.m_target = &bitmap;
+    dc.SetTarget(&bitmap);
     return previous;
 }
 
@@ -95,7 +95,7 @@ void SetWindowDcProvider(WindowDcProvider provider) { Provider() = std::move(pro
 HDC CreateTargetDC(Bitmap* target, HWND window, POINT origin, RECT clip)
 {
     auto dc = NewDc(DcKind::Window);
-    dc->m_target = target;
+    dc->SetTarget(target);
     dc->m_window = window;
     dc->m_origin = origin;
     dc->m_clip = clip;
@@ -151,7 +151,7 @@ HDC CreateCompatibleDC(HDC hdc)
         return nullptr;
     auto dc = NewDc(DcKind::Memory);
     dc->m_bitmap = DefaultBitmap();
-    dc->m_target = LookupBitmap(dc->m_bitmap);
+    dc->SetTarget(LookupBitmap(dc->m_bitmap));
     ++Lookup(dc->m_brush, ObjectKind::Brush)->m_selectCount;
     ++Lookup(dc->m_pen, ObjectKind::Pen)->m_selectCount;
     ++Lookup(dc->m_font, ObjectKind::Font)->m_selectCount;
@@ -278,23 +278,24 @@ int GetStretchBltMode(HDC hdc)
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
     DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target)
+    if (!dc || !dc->Target())
         return CLR_INVALID;
     POINT device{};
     if (!DevicePixel(*dc, x, y, device))
         return CLR_INVALID;
-    return WordToColor(dc->m_target->Row(device.y)[device.x] & 0x00FFFFFF);
+    return WordToColor(dc->Target()->Row(device.y)[device.x] & 0x00FFFFFF);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
     DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target)
+    if (!dc || !dc->Target())
         return CLR_INVALID;
     POINT device{};
     if (!DevicePixel(*dc, x, y, device))
         return CLR_INVALID;
-    const std::uint32_t word = dc->m_target->m_monochrome ? ColorToMonoWord(color) : ColorToWord(color & 0x00FFFFFF);
-    dc->m_target->Row(device.y)[device.x] = word;
+    Bitmap& target = dc->DrawingTarget();
+    const std::uint32_t word = target.m_monochrome ? ColorToMonoWord(color) : ColorToWord(color & 0x00FFFFFF);
+    target.Row(device.y)[device.x] = word;
     return WordToColor(word);
 }

@@ -6,11 +6,13 @@ namespace platform::gdi {
 
 bool AccessPixels(HDC hdc, PixelTarget& target)
 {
-    const DeviceContext* dc = LookupDc(hdc);
-    if (!dc || !dc->m_target || dc->m_target->m_monochrome)
+    DeviceContext* dc = LookupDc(hdc);
+    if (!dc || !dc->Target() || dc->Target()->m_monochrome)
         return false;
-    target.m_row0 = dc->m_target->m_row0;
-    target.m_stride = dc->m_target->m_stride;
+    // The caller writes as it likes from here on: that counts as a write now.
+    Bitmap& bitmap = dc->DrawingTarget();
+    target.m_row0 = bitmap.m_row0;
+    target.m_stride = bitmap.m_stride;
     target.m_origin = dc->m_origin;
     target.m_clip = dc->DeviceClip();
     return true;

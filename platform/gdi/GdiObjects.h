@@ -32,6 +32,9 @@ inline std::uint32_t ColorToMonoWord(COLORREF c)
     return sum >= 384 ? kWhiteWord : 0;
 }
 
+// A fresh number from the one counter behind every bitmap's version.
+std::uint64_t NewSurfaceVersion();
+
 class Bitmap : public Object {
 public:
     // Allocates width × height pixels of zero; null when the size is refused or memory is short.
@@ -48,8 +51,10 @@ public:
     std::size_t m_mapped = 0;         // bytes mapped for large bitmaps, else 0 (allocated)
     std::uint32_t* m_row0 = nullptr;  // top row
     std::ptrdiff_t m_stride = 0;      // words from one row to the next one down
+    std::uint64_t m_version = NewSurfaceVersion(); // renewed by every call that may write the pixels
 
-    std::uint32_t* Row(int y) const { return m_row0 + m_stride * y; }
+    const std::uint32_t* Row(int y) const { return m_row0 + m_stride * y; }
+    std::uint32_t* Row(int y) { return m_row0 + m_stride * y; }
 };
 
 class Brush : public Object {
@@ -80,7 +85,6 @@ class DeviceContext : public Object {
 public:
     DcKind m_kind = DcKind::Memory;
     HBITMAP m_bitmap = nullptr; // memory contexts: the selected bitmap
-    Bitmap* m_target = nullptr; // where drawing goes: the selected bitmap or a window's surface
     POINT m_origin{0, 0};       // device position of logical (0, 0)
     RECT m_clip{0, 0, 0, 0};    // device rectangle drawing may touch, within the target
     bool m_clipToTarget = true; // memory contexts clip to the whole selected bitmap
@@ -96,6 +100,20 @@ public:
 
     // The rectangle of the target that drawing may touch, in device coordinates.
     RECT DeviceClip() const;
+
+    // Where drawing goes: the selected bitmap or a window's surface. Every call that may
+    // change its pixels takes it through DrawingTarget(), which gives it a new version, so
+    // that a reader of the version misses no write; everything else reads through Target().
+    const Bitmap* Target() const { return m_target; }
+    Bitmap& DrawingTarget()
+    {
+        m_target->m_version = NewSurfaceVersion();
+        return *m_target;
+    }
+    void SetTarget(Bitmap* target) { m_target = target; }
+
+private:
+    Bitmap* m_target = nullptr;
 };
 
 // Object table.

@@ -202,9 +202,9 @@ private:
 // Where a context may draw, in device coordinates: its clip within its target's bounds.
 Box DrawableArea(const DeviceContext& dc)
 {
-    if (!dc.m_target)
+    if (!dc.Target())
         return {};
-    return ToBox(dc.DeviceClip()).Intersect({0, 0, dc.m_target->m_width, dc.m_target->m_height});
+    return ToBox(dc.DeviceClip()).Intersect({0, 0, dc.Target()->m_width, dc.Target()->m_height});
 }
 
 bool IsBreak(char32_t cp) { return cp == U'\r' || cp == U'\n'; }
@@ -324,7 +324,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length)
     if (area.Empty())
         return TRUE;
     const Font* font = dc->m_font ? LookupFont(dc->m_font) : nullptr;
-    Painter painter(*dc, *dc->m_target, area);
+    Painter painter(*dc, dc->DrawingTarget(), area);
     painter.DrawLine(*face, decoded, std::int64_t{x} + dc->m_origin.x, std::int64_t{y} + dc->m_origin.y, false,
                      font && font->m_underline);
     return TRUE;
@@ -381,7 +381,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
                                std::int64_t{rect->right} + origin.x, std::int64_t{rect->bottom} + origin.y});
     if (!area.Empty()) {
         const Font* font = dc->m_font ? LookupFont(dc->m_font) : nullptr;
-        Painter painter(*dc, *dc->m_target, area);
+        Painter painter(*dc, dc->DrawingTarget(), area);
         std::int64_t lineTop = top;
         for (const std::u32string& whole : lines) {
             const std::u32string line =

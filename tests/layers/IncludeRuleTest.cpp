@@ -79,6 +79,7 @@ constexpr std::string_view kPublicHeaders[] = {
     "platform/kernel/",
     "platform/gdi/Gdi.h",
     "platform/gdi/PixelWord.h",
+    "platform/gdi/SurfaceVersion.h",
     "platform/display/VirtualKeys.h",
     "platform/user/User.h",
     "platform/user/ControlMessages.h",

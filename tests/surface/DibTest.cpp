@@ -223,3 +223,74 @@ TEST_F(DibTest, KeyMasks)
     SelectObject(holder, old);
     DeleteDC(holder);
 }
+
+TEST_F(DibTest, VersionRisesWithEveryChangeAndOnlyThen)
+{
+    const std::string dir = TempDir();
+    WriteBmp24(dir + "/a.bmp", 2, 2, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF});
+    CDib other(2, 2, 0x00445566);
+    // Steps on one CDib in turn, each with whether it may change the pixels; the empty
+    // states in between must not bring back an earlier value.
+    struct Step {
+        const char* m_name;
+        bool m_changes;
+        void (*m_run)(CDib& dib, CDib& other, const std::string& dir);
+    };
+    const Step steps[] = {
+        {"CreateSolid", true, [](CDib& d, CDib&, const std::string&) { d.CreateSolid(3, 2, 0x00102030); }},
+        {"SetPixel", true, [](CDib& d, CDib&, const std::string&) { d.SetPixel(1, 1, 0x00FFFFFF); }},
+        {"SetPixelUnchecked", true, [](CDib& d, CDib&, const std::string&) { d.SetPixelUnchecked(0, 0, 0); }},
+        {"MarkChanged", true,
+         [](CDib& d, CDib&, const std::string&) {
+             d.m_bits[0] = 0x7F;
+             d.MarkChanged();
+         }},
+        {"drawing on a context holding it", true,
+         [](CDib& d, CDib&, const std::string&) {
+             HDC memory = CreateCompatibleDC(nullptr);
+             HGDIOBJ old = SelectObject(memory, d.m_hBitmap);
+             PatBlt(memory, 0, 0, 1, 1, BLACKNESS);
+             SelectObject(memory, old);
+             DeleteDC(memory);
+         }},
+        {"GetPixel", false, [](CDib& d, CDib&, const std::string&) { d.GetPixel(0, 0); }},
+        {"Draw", false,
+         [](CDib& d, CDib& o, const std::string&) {
+             HDC memory = CreateCompatibleDC(nullptr);
+             HGDIOBJ old = SelectObject(memory, o.m_hBitmap);
+             d.Draw(memory, {0, 0, 2, 2}, 0, 0, SRCCOPY);
+             SelectObject(memory, old);
+             DeleteDC(memory);
+         }},
+        {"copied from", false, [](CDib& d, CDib& o, const std::string&) { o.CopyFrom(d); }},
+        {"a key mask of it", false,
+         [](CDib& d, CDib&, const std::string&) { DeleteObject(CreateKeyMask(d.m_hBitmap, CLR_INVALID)); }},
+        {"copied from itself", false, [](CDib& d, CDib&, const std::string&) { d.CreateFromBitmap(d.m_hBitmap); }},
+        {"SetPixel outside", false, [](CDib& d, CDib&, const std::string&) { d.SetPixel(-1, 0, 0); }},
+        {"Destroy", true, [](CDib& d, CDib&, const std::string&) { d.Destroy(); }},
+        {"SetPixel on nothing", false, [](CDib& d, CDib&, const std::string&) { d.SetPixel(0, 0, 0); }},
+        {"MarkChanged on nothing", false, [](CDib& d, CDib&, const std::string&) { d.MarkChanged(); }},
+        {"CopyFrom", true, [](CDib& d, CDib& o, const std::string&) { d.CopyFrom(o); }},
+        {"LoadFromFile", true,
+         [](CDib& d, CDib&, const std::string& folder) { d.LoadFromFile((folder + "/a.bmp").c_str()); }},
+        {"CreateFromBitmap", true,
+         [](CDib& d, CDib& o, const std::string&) { d.CreateFromBitmap(o.m_hBitmap); }},
+        {"CreateSolid refused", true, [](CDib& d, CDib&, const std::string&) { d.CreateSolid(0, 0, 0); }},
+        {"CreateSolid again", true, [](CDib& d, CDib&, const std::string&) { d.CreateSolid(1, 1, 0); }},
+    };
+    CDib dib;
+    std::uint64_t previous = dib.Version();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.m_name);
+        const std::uint64_t otherBefore = other.Version();
+        step.m_run(dib, other, dir);
+        const std::uint64_t now = dib.Version();
+        if (step.m_changes) {
+            EXPECT_GT(now, previous);
+            EXPECT_EQ(other.Version(), otherBefore) << "a read of the other CDib changed it";
+        } else {
+            EXPECT_EQ(now, previous);
+        }
+        previous = now;
+    }
+}
