@@ -69,6 +69,12 @@ struct IconImage {
     std::vector<std::uint32_t> m_pixels;
 };
 
+// Memory a window is presented from, lent to the window layer (Backend::LendPixels).
+struct PixelLoan {
+    std::uint32_t* m_row0 = nullptr; // top row
+    std::ptrdiff_t m_stride = 0;     // words from one row to the next one down
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -86,6 +92,15 @@ public:
     // `stride` words apart, top row first).
     virtual void Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
                          const RECT& changed) = 0;
+    // Where the backend can, it lends the memory a window is presented from, so that the
+    // window layer draws its picture there and Present of those very pixels copies nothing.
+    // True when it lends memory for width × height pixels now: the same memory as last time
+    // while nothing has moved it, else memory whose content the borrower must fill. A loan
+    // ends at the window's next LendPixels or Present of other pixels, and at its destruction
+    // (the backend's end included); until then the memory stays allocated, even once it can
+    // no longer be presented (after a resize): the next LendPixels says false then, so the
+    // borrower can copy its picture out before asking again.
+    virtual bool LendPixels(WindowId, int /*width*/, int /*height*/, PixelLoan& /*loan*/) { return false; }
 
     // Appends the events that are waiting, without blocking.
     virtual void Poll(std::vector<Event>& events) = 0;
