@@ -94,12 +94,13 @@ public:
                          const RECT& changed) = 0;
     // Where the backend can, it lends the memory a window is presented from, so that the
     // window layer draws its picture there and Present of those very pixels copies nothing.
-    // True when it lends memory for width × height pixels now: the same memory as last time
-    // while nothing has moved it, else memory whose content the borrower must fill. A loan
-    // ends at the window's next LendPixels or Present of other pixels, and at its destruction
-    // (the backend's end included); until then the memory stays allocated, even once it can
-    // no longer be presented (after a resize): the next LendPixels says false then, so the
-    // borrower can copy its picture out before asking again.
+    // `loan` comes in as the memory the caller still draws in from an earlier loan (empty
+    // for none) and goes out as the memory lent for width × height pixels: the same while it
+    // can be presented, else new memory whose content the caller must fill. The memory of a
+    // loan stays allocated until the window's next LendPixels without it, Present of other
+    // pixels, or its destruction (the backend's end included). False when nothing can be
+    // lent now; false for memory still held means it can no longer be presented (the window
+    // changed size): the caller copies its picture out, then may ask again holding nothing.
     virtual bool LendPixels(WindowId, int /*width*/, int /*height*/, PixelLoan& /*loan*/) { return false; }
 
     // Appends the events that are waiting, without blocking.

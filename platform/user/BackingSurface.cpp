@@ -23,8 +23,8 @@ void SwapPixelMemory(gdi::Bitmap& a, gdi::Bitmap& b)
     std::swap(a.m_stride, b.m_stride);
 }
 
-// The backend stops lending: the picture moves into memory of the surface's own while the
-// lent memory is still there.
+// The lent memory can no longer be presented: the picture moves into memory of the
+// surface's own while the lent memory is still there.
 void TakeBackSurface(Window& top)
 {
     gdi::Bitmap& surface = *top.m_surface;
@@ -50,7 +50,7 @@ void ResizeSurface(Window& top)
     auto surface = gdi::Bitmap::Create(width, height, false, false, false, false);
     if (!surface)
         return;
-    // Lent memory stays allocated until the next present asks the backend again.
+    // Lent memory stays allocated until the next present asks the backend without it.
     if (top.m_surface)
         CopyPixels(*top.m_surface, *surface);
     top.m_surface = std::move(surface);
@@ -62,25 +62,32 @@ void PlaceSurface(Window& top, display::Backend& backend)
 {
     if (!top.m_surface)
         return;
-    gdi::Bitmap& surface = *top.m_surface;
+    const display::WindowId id = IdOf(top.m_handle);
+    const int width = top.m_surface->m_width;
+    const int height = top.m_surface->m_height;
     display::PixelLoan loan;
-    if (!backend.LendPixels(IdOf(top.m_handle), surface.m_width, surface.m_height, loan)) {
-        if (top.m_surfaceLent)
-            TakeBackSurface(top);
-        return;
+    if (top.m_surfaceLent) {
+        loan = {top.m_surface->m_row0, top.m_surface->m_stride};
+        if (backend.LendPixels(id, width, height, loan))
+            return; // the same memory, still presented from
+        TakeBackSurface(top);
+        if (!top.m_surface)
+            return;
+        loan = {};
     }
-    if (top.m_surfaceLent && loan.m_row0 == surface.m_row0 && loan.m_stride == surface.m_stride)
+    if (!backend.LendPixels(id, width, height, loan))
         return;
     // Fresh memory: the picture moves in once, and all of it is presented from there.
+    gdi::Bitmap& surface = *top.m_surface;
     gdi::Bitmap lent;
-    lent.m_width = surface.m_width;
-    lent.m_height = surface.m_height;
+    lent.m_width = width;
+    lent.m_height = height;
     lent.m_row0 = loan.m_row0;
     lent.m_stride = loan.m_stride;
     CopyPixels(surface, lent);
     SwapPixelMemory(surface, lent); // lent now holds the surface's own memory, and frees it
     top.m_surfaceLent = true;
-    MarkDirty(top, {0, 0, surface.m_width, surface.m_height});
+    MarkDirty(top, {0, 0, width, height});
 }
 
 } // namespace platform::user

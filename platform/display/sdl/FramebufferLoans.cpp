@@ -12,13 +12,14 @@ bool FramebufferLoans::Lend(SDL_Window* window, WindowId id, int width, int heig
         return false;
     if (const auto lent = m_loans.find(id); lent != m_loans.end()) {
         const Loan& current = lent->second;
-        if (!current.m_dropped && current.m_width == width && current.m_height == height) {
-            loan = PixelLoan{current.m_row0, current.m_stride};
+        if (current.m_row0 == loan.m_row0) {
+            // Still drawn in: it stays allocated until the picture has been copied out.
+            if (current.m_dropped || current.m_width != width || current.m_height != height)
+                return false;
+            loan.m_stride = current.m_stride;
             return true;
         }
-        // The borrower's picture may still be in it: it copies it out before asking again.
-        m_loans.erase(lent);
-        return false;
+        m_loans.erase(lent); // let go of: SDL may free it
     }
     // A resize on its way: the framebuffer SDL would make now has the old size.
     int windowWidth = 0;

@@ -17,9 +17,9 @@ namespace platform::display {
 class FramebufferLoans {
 public:
     // Lends the window's framebuffer when it holds width × height pixels in the layer's word
-    // layout (32-bit XRGB, no locking); the same memory while the loan lasts. A loan whose
-    // framebuffer SDL has dropped, or of another size, ends here with false: its memory is
-    // still allocated, and the next call may free it.
+    // layout (32-bit XRGB, no locking). `loan` comes in as what the caller still holds: the
+    // same memory goes out while it can be shown, and false when it cannot (SDL dropped it,
+    // or the size differs): the memory stays allocated until the next call without it.
     bool Lend(SDL_Window* window, WindowId id, int width, int height, PixelLoan& loan);
 
     // True when pixels are the window's lent framebuffer: then the changed rectangle (clipped
