@@ -1,6 +1,7 @@
 #pragma once
 // The display backend on SDL2: one SDL window per top-level window, pixels shown through
-// the window's own framebuffer surface (lent to the window layer where it can draw there), SDL events turned into display events.
+// the window's own framebuffer surface (lent to the window layer to draw in where it can),
+// SDL events turned into display events.
 
 #include "platform/display/Display.h"
 #include "platform/display/sdl/FramebufferLoans.h"
