@@ -373,6 +373,12 @@ TEST_F(SdlBackendTest, LentFramebufferIsShownWithoutACopyUntilAResizeMovesIt)
     xscreen::ExpectScreen(540, 40, 96, 72, PatternPicture(96, 72), "lent-resized");
     PixelLoan other;
     EXPECT_FALSE(m_backend->LendPixels(id, 97, 72, other)) << "only at the window's size";
+
+    // Resized behind the backend's back: the present that fails ends the loan held.
+    ASSERT_TRUE(m_backend->LendPixels(id, 96, 72, other));
+    SDL_SetWindowSize(m_backend->NativeWindow(id), 80, 60);
+    m_backend->Present(id, other.m_row0, other.m_stride, 96, 72, RECT{0, 0, 96, 72});
+    EXPECT_FALSE(m_backend->LendPixels(id, 96, 72, other));
 }
 
 TEST_F(SdlBackendTest, CentredWindowsSitInTheMiddleOfTheScreen)
