@@ -1,6 +1,6 @@
 // What the real window costs in CPU, for all the process's threads (a GL path without a
-// GPU burns its CPU in helper threads): a full 640 × 480 present, and the waits of the
-// message loop, which must sleep rather than poll. Needs a display (run it under Xvfb);
+// GPU burns its CPU in helper threads): a full present, copied or from a lent framebuffer,
+// and the waits of the message loop, which must sleep rather than poll. Needs a display (run it under Xvfb);
 // without one every benchmark says why and measures nothing.
 
 #include "platform/display/sdl/SdlBackend.h"
@@ -68,27 +68,64 @@ private:
     double m_start;
 };
 
+// A whole frame of range(0) × range(1) copied from the window layer's own pixels into the
+// window's framebuffer.
 void BM_PresentFullFrame(benchmark::State& state)
 {
     SdlBackend* backend = Backend(state);
     if (!backend)
         return;
-    constexpr int kWidth = 640, kHeight = 480;
-    const WindowId id = NewWindow(*backend, kWidth, kHeight);
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const WindowId id = NewWindow(*backend, width, height);
     backend->ShowWindow(id, true);
-    std::vector<std::uint32_t> pixels(kWidth * kHeight);
-    backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight}); // first: allocates
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    backend->Present(id, pixels.data(), width, width, height, RECT{0, 0, width, height}); // first: allocates
     std::size_t frame = 0;
     {
         const CpuCounter cpu(state);
         for (auto _ : state) {
             pixels[frame++ % pixels.size()] = 0xFFFFFF;
-            backend->Present(id, pixels.data(), kWidth, kWidth, kHeight, RECT{0, 0, kWidth, kHeight});
+            backend->Present(id, pixels.data(), width, width, height, RECT{0, 0, width, height});
         }
     }
     backend->DestroyWindow(id);
 }
-BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentFullFrame)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame drawn straight into the lent framebuffer, as the window layer does where
+// the backend lends it: presenting only says what changed. Each frame asks for the loan
+// again, as every present of the layer does.
+void BM_PresentLentFrame(benchmark::State& state)
+{
+    SdlBackend* backend = Backend(state);
+    if (!backend)
+        return;
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const WindowId id = NewWindow(*backend, width, height);
+    backend->ShowWindow(id, true);
+    PixelLoan loan;
+    if (!backend->LendPixels(id, width, height, loan)) {
+        state.SkipWithError("the backend lends no framebuffer here (scaled, or another pixel format)");
+        backend->DestroyWindow(id);
+        return;
+    }
+    std::size_t frame = 0;
+    {
+        const CpuCounter cpu(state);
+        for (auto _ : state) {
+            const std::size_t at = frame++ % (std::size_t(width) * std::size_t(height));
+            loan.m_row0[std::ptrdiff_t(at / std::size_t(width)) * loan.m_stride + std::ptrdiff_t(at % std::size_t(width))] =
+                0xFFFFFF;
+            if (!backend->LendPixels(id, width, height, loan)) {
+                state.SkipWithError("the loan ended");
+                break;
+            }
+            backend->Present(id, loan.m_row0, loan.m_stride, width, height, RECT{0, 0, width, height});
+        }
+    }
+    backend->DestroyWindow(id);
+}
+BENCHMARK(BM_PresentLentFrame)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A wait with nothing to wake it, up to a deadline `range(0)` ms ahead.
 void BM_WaitUntilTheDeadline(benchmark::State& state)

@@ -69,6 +69,12 @@ struct IconImage {
     std::vector<std::uint32_t> m_pixels;
 };
 
+// Memory a window is presented from, lent to the window layer (Backend::LendPixels).
+struct PixelLoan {
+    std::uint32_t* m_row0 = nullptr; // top row
+    std::ptrdiff_t m_stride = 0;     // words from one row to the next one down
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -86,6 +92,16 @@ public:
     // `stride` words apart, top row first).
     virtual void Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
                          const RECT& changed) = 0;
+    // Where the backend can, it lends the memory a window is presented from, so that the
+    // window layer draws its picture there and Present of those very pixels copies nothing.
+    // `loan` comes in as the memory the caller still draws in from an earlier loan (empty
+    // for none) and goes out as the memory lent for width × height pixels: the same while it
+    // can be presented, else new memory whose content the caller must fill. The memory of a
+    // loan stays allocated until the window's next LendPixels without it, Present of other
+    // pixels, or its destruction (the backend's end included). False when nothing can be
+    // lent now; false for memory still held means it can no longer be presented (the window
+    // changed size): the caller copies its picture out, then may ask again holding nothing.
+    virtual bool LendPixels(WindowId, int /*width*/, int /*height*/, PixelLoan& /*loan*/) { return false; }
 
     // Appends the events that are waiting, without blocking.
     virtual void Poll(std::vector<Event>& events) = 0;

@@ -180,8 +180,11 @@ void PresentAll()
         Window* top = Find(hwnd);
         if (!top || !top->m_hasDirty || !top->m_surface)
             continue;
+        const bool shown = backend && top->m_osWindow && (top->m_style & WS_VISIBLE);
+        if (shown)
+            PlaceSurface(*top, *backend); // may widen what is to be presented
         top->m_hasDirty = false;
-        if (!backend || !top->m_osWindow || !(top->m_style & WS_VISIBLE))
+        if (!shown || !top->m_surface)
             continue;
         const gdi::Bitmap& surface = *top->m_surface;
         RECT changed = top->m_dirty;
@@ -189,24 +192,6 @@ void PresentAll()
         if (IntersectRect(&changed, &changed, &bounds))
             backend->Present(IdOf(hwnd), surface.m_row0, surface.m_stride, surface.m_width, surface.m_height, changed);
     }
-}
-
-void ResizeSurface(Window& top)
-{
-    const int width = std::max(1, top.Width());
-    const int height = std::max(1, top.Height());
-    if (top.m_surface && top.m_surface->m_width == width && top.m_surface->m_height == height)
-        return;
-    auto surface = gdi::Bitmap::Create(width, height, false, false, false, false);
-    if (!surface)
-        return;
-    if (top.m_surface) {
-        const int w = std::min(width, top.m_surface->m_width);
-        for (int y = 0; y < std::min(height, top.m_surface->m_height); ++y)
-            std::copy_n(top.m_surface->Row(y), w, surface->Row(y));
-    }
-    top.m_surface = std::move(surface);
-    InstallWindowDcProvider();
 }
 
 } // namespace platform::user

@@ -42,8 +42,10 @@ struct Window {
     bool m_frame = false;
     bool m_painting = false;
 
-    // Top-level windows: the backing surface and the part of it not yet presented.
+    // Top-level windows: the backing surface and the part of it not yet presented. Its
+    // pixels may be the display's own presenting memory, lent by the backend.
     std::unique_ptr<gdi::Bitmap> m_surface;
+    bool m_surfaceLent = false;
     RECT m_dirty{};
     bool m_hasDirty = false;
     bool m_osWindow = false;
@@ -85,7 +87,14 @@ void InvalidateWindow(Window& window, const RECT* rect, bool erase, bool childre
 HWND NextWindowToPaint();
 void MarkDirty(Window& topLevel, const RECT& surfaceRect);
 void PresentAll();
+// The backing surface follows the window's size, keeping what it holds where both sizes overlap.
 void ResizeSurface(Window& topLevel);
+// Before a present: moves the surface's pixels into the memory the backend presents from when
+// it lends it, and back into memory of the surface's own when it stops; the surface stays the
+// bitmap every context draws on. A move into fresh memory marks the whole surface changed.
+void PlaceSurface(Window& topLevel, display::Backend& backend);
+// Lets the drawing library ask the window layer for window contexts; once is enough.
+void InstallWindowDcProvider();
 
 // Hands the window's icon to its OS window, once there is one.
 void ApplyIcon(Window& topLevel);

@@ -6,6 +6,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/sdl/SdlBackend.h"
 #include "platform/kernel/Kernel.h"
+#include "tests/display/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,69 +29,14 @@ namespace {
 
 using namespace platform::display;
 using namespace std::chrono_literals;
-
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        pclose(pipe);
-    }
-    return output;
-}
-
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null").c_str()) == 0;
-}
-
-#define REQUIRE_TOOL(name)                                                                 \
-    do {                                                                                   \
-        if (!HaveTool(name))                                                               \
-            GTEST_SKIP() << name << " is not installed (x11-utils, xdotool, imagemagick)"; \
-    } while (0)
-
-// Exact placement, focus by showing, and typing with xdotool hold on a bare X server (Xvfb);
-// on a desktop a window manager moves windows and xdotool would type into other programs.
-#define REQUIRE_BARE_X_SERVER()                                                                            \
-    do {                                                                                                   \
-        REQUIRE_TOOL("xprop");                                                                             \
-        if (Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)          \
-            GTEST_SKIP() << "a window manager is running; this test needs a bare X server such as Xvfb"; \
-    } while (0)
+using xscreen::PatternPixel;
+using xscreen::ReadScreen;
+using xscreen::Shell;
 
 long MsSince(std::chrono::steady_clock::time_point start)
 {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
-
-// The screen's pixels in a rectangle, as 0x00RRGGBB, top row first; empty on failure.
-std::vector<std::uint32_t> ReadScreen(int x, int y, int width, int height)
-{
-    const std::string raw = Shell("import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) +
-                                "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage -depth 8 rgb:-");
-    if (raw.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
-        return {};
-    std::vector<std::uint32_t> pixels(raw.size() / 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const auto byte = [&](std::size_t k) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i * 3 + k]));
-        };
-        pixels[i] = (byte(0) << 16) | (byte(1) << 8) | byte(2);
-    }
-    return pixels;
-}
-
-// A picture whose every pixel differs from its neighbours, so a shifted copy shows.
-std::uint32_t PatternPixel(int x, int y, bool inverted)
-{
-    const auto channel = [](int value) { return static_cast<std::uint32_t>(value) & 0xFF; };
-    const std::uint32_t pixel = (channel(x * 3 + 10) << 16) | (channel(y * 5 + 20) << 8) | channel(x + y);
-    return inverted ? (~pixel & 0xFFFFFF) : pixel;
 }
 
 class SdlBackendTest : public ::testing::Test {
@@ -371,6 +317,68 @@ TEST_F(SdlBackendTest, SetBoundsMovesAndResizesTheClientArea)
     const auto mismatch = std::mismatch(screen.begin(), screen.end(), pixels.begin());
     EXPECT_TRUE(mismatch.first == screen.end())
         << "first wrong pixel at index " << (mismatch.first - screen.begin()) << " of a 96-wide picture";
+}
+
+// Lent memory filled with the pattern; the rows lie as the loan says.
+void DrawPattern(const PixelLoan& loan, int width, int height, bool inverted)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            loan.m_row0[y * loan.m_stride + x] = PatternPixel(x, y, inverted);
+}
+
+// The pattern, inverted inside `inverted` only.
+std::vector<std::uint32_t> PatternPicture(int width, int height, const RECT& inverted = {})
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(PatternPixel(x, y, x >= inverted.left && x < inverted.right && y >= inverted.top &&
+                                                    y < inverted.bottom));
+    return pixels;
+}
+
+TEST_F(SdlBackendTest, LentFramebufferIsShownWithoutACopyUntilAResizeMovesIt)
+{
+    REQUIRE_BARE_X_SERVER();
+    REQUIRE_TOOL("import");
+    const WindowId id = NewWindow(540, 40, 64, 48, true);
+    m_backend->ShowWindow(id, true);
+    Drain();
+    PixelLoan held;
+    ASSERT_TRUE(m_backend->LendPixels(id, 64, 48, held));
+    EXPECT_EQ(held.m_row0, SDL_GetWindowSurface(m_backend->NativeWindow(id))->pixels) << "the framebuffer itself";
+    PixelLoan again = held;
+    EXPECT_TRUE(m_backend->LendPixels(id, 64, 48, again));
+    EXPECT_EQ(again.m_row0, held.m_row0);
+
+    DrawPattern(held, 64, 48, false);
+    m_backend->Present(id, held.m_row0, held.m_stride, 64, 48, RECT{0, 0, 64, 48});
+    xscreen::ExpectScreen(540, 40, 64, 48, PatternPicture(64, 48), "lent");
+    // All of it drawn again, one rectangle presented: only that one changes on the screen.
+    DrawPattern(held, 64, 48, true);
+    const RECT changed{10, 8, 30, 20};
+    m_backend->Present(id, held.m_row0, held.m_stride, 64, 48, changed);
+    xscreen::ExpectScreen(540, 40, 64, 48, PatternPicture(64, 48, changed), "lent-rectangle");
+
+    // After a resize the held framebuffer cannot be shown any more; once let go of, one of
+    // the new size is lent.
+    m_backend->SetBounds(id, 540, 40, 96, 72);
+    EXPECT_FALSE(m_backend->LendPixels(id, 96, 72, held));
+    EXPECT_FALSE(m_backend->LendPixels(id, 64, 48, held));
+    PixelLoan resized;
+    ASSERT_TRUE(m_backend->LendPixels(id, 96, 72, resized));
+    DrawPattern(resized, 96, 72, false);
+    m_backend->Present(id, resized.m_row0, resized.m_stride, 96, 72, RECT{0, 0, 96, 72});
+    xscreen::ExpectScreen(540, 40, 96, 72, PatternPicture(96, 72), "lent-resized");
+    PixelLoan other;
+    EXPECT_FALSE(m_backend->LendPixels(id, 97, 72, other)) << "only at the window's size";
+
+    // Resized behind the backend's back: the present that fails ends the loan held.
+    ASSERT_TRUE(m_backend->LendPixels(id, 96, 72, other));
+    SDL_SetWindowSize(m_backend->NativeWindow(id), 80, 60);
+    m_backend->Present(id, other.m_row0, other.m_stride, 96, 72, RECT{0, 0, 96, 72});
+    EXPECT_FALSE(m_backend->LendPixels(id, 96, 72, other));
 }
 
 TEST_F(SdlBackendTest, CentredWindowsSitInTheMiddleOfTheScreen)

@@ -75,6 +75,8 @@ TEST_F(SdlScaleTest, WindowShowsEachPixelAsABlockAndPositionsComeBackDivided)
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0x00010203u * std::uint32_t(i + 1);
     m_backend->ShowWindow(1, true);
+    PixelLoan loan;
+    EXPECT_FALSE(m_backend->LendPixels(1, 8, 6, loan)) << "grown pixels need a copy of their own";
     m_backend->Present(1, pixels.data(), 8, 8, 6, RECT{0, 0, 8, 6});
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     ASSERT_NE(surface, nullptr);

@@ -302,6 +302,7 @@ void SdlBackend::DestroyWindow(WindowId id)
     if (!window)
         return;
     m_ids.erase(SDL_GetWindowID(window)); // its queued events now find no owner and are dropped
+    m_loans.End(id);
     m_windows.erase(id);
     m_placeOnShow.erase(id);
     SDL_DestroyWindow(window);
@@ -356,6 +357,11 @@ void SdlBackend::SetBounds(WindowId id, int x, int y, int width, int height)
         return;
     if (const auto asked = m_placeOnShow.find(id); asked != m_placeOnShow.end())
         asked->second = POINT{x, y};
+    int oldWidth = 0;
+    int oldHeight = 0;
+    SDL_GetWindowSize(window, &oldWidth, &oldHeight);
+    if (oldWidth != std::max(width, 1) * m_scale || oldHeight != std::max(height, 1) * m_scale)
+        m_loans.Invalidate(id); // SDL drops the framebuffer of the old size
     SDL_SetWindowPosition(window, x * m_scale, y * m_scale);
     SDL_SetWindowSize(window, std::max(width, 1) * m_scale, std::max(height, 1) * m_scale);
 }
@@ -376,6 +382,9 @@ void SdlBackend::Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_
     SDL_Window* window = NativeWindow(id);
     if (!window || !pixels || width <= 0 || height <= 0)
         return;
+    if (m_loans.PresentLent(window, id, pixels, changed))
+        return;
+    m_loans.End(id); // other pixels: the layer has let go of the framebuffer
     // The window's framebuffer, at its current size: SDL makes a new one after a resize.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface)
@@ -390,6 +399,11 @@ void SdlBackend::Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_
     SDL_Rect covered{};
     if (CopyToSurface(surface, pixels, stride, RECT{left, top, right, bottom}, m_scale, m_scaled, covered))
         SDL_UpdateWindowSurfaceRects(window, &covered, 1);
+}
+
+bool SdlBackend::LendPixels(WindowId id, int width, int height, PixelLoan& loan)
+{
+    return m_scale == 1 && m_loans.Lend(NativeWindow(id), id, width, height, loan);
 }
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events)
@@ -493,6 +507,7 @@ bool SdlBackend::TranslateWindowEvent(const SDL_Event& sdlEvent, Event& event)
     switch (sdlEvent.window.event) {
     case SDL_WINDOWEVENT_CLOSE: event.m_kind = EventKind::Close; return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED: // every size change; RESIZED would repeat the external ones
+        m_loans.Invalidate(event.m_window); // SDL has dropped the framebuffer of the old size
         event.m_kind = EventKind::Resized;
         event.m_x = sdlEvent.window.data1 / m_scale;
         event.m_y = sdlEvent.window.data2 / m_scale;

@@ -1,8 +1,10 @@
 #pragma once
 // The display backend on SDL2: one SDL window per top-level window, pixels shown through
-// the window's own framebuffer surface, SDL events turned into display events.
+// the window's own framebuffer surface (lent to the window layer to draw in where it can),
+// SDL events turned into display events.
 
 #include "platform/display/Display.h"
+#include "platform/display/sdl/FramebufferLoans.h"
 
 #include <cstdint>
 #include <map>
@@ -35,6 +37,8 @@ public:
     void Raise(WindowId id) override;
     void Present(WindowId id, const std::uint32_t* pixels, std::ptrdiff_t stride, int width, int height,
                  const RECT& changed) override;
+    // At scale 1 only: grown pixels need memory of their own.
+    bool LendPixels(WindowId id, int width, int height, PixelLoan& loan) override;
 
     void Poll(std::vector<Event>& events) override;
     void Wait(std::optional<DWORD> deadline, std::vector<Event>& events) override;
@@ -67,6 +71,7 @@ private:
 
     int m_scale = 1;
     std::vector<std::uint32_t> m_scaled; // one grown rectangle, reused
+    FramebufferLoans m_loans;
 
     std::map<WindowId, SDL_Window*> m_windows;          // ordered, so a quit closes them in id order
     Event m_drop;                                       // the files of a drop still arriving
