@@ -5,6 +5,7 @@ import argparse
 import importlib.machinery
 import importlib.util
 import os
+import tempfile
 import unittest
 
 _loader = importlib.machinery.SourceFileLoader(
@@ -50,6 +51,18 @@ class Reading(unittest.TestCase):
             with self.subTest(case=other):
                 self.assertIsNone(measure.parse_case(other))
 
+    def test_picture_size_from_the_header(self):
+        bmp = b"BM" + bytes(16) + (1920).to_bytes(4, "little") + (-1080).to_bytes(4, "little", signed=True)
+        png = b"\x89PNG\r\n\x1a\n" + (13).to_bytes(4, "big") + b"IHDR" + (640).to_bytes(4, "big") + (480).to_bytes(4, "big")
+        cases = [(bmp, (1920, 1080)), (png, (640, 480)), (b"\xff\xd8\xff\xe0" + bytes(30), None), (b"BM", None)]
+        with tempfile.TemporaryDirectory() as folder:
+            for n, (header, size) in enumerate(cases):
+                path = os.path.join(folder, str(n))
+                with open(path, "wb") as picture:
+                    picture.write(header)
+                with self.subTest(header=header[:4]):
+                    self.assertEqual(measure.picture_size(path), size)
+
 
 class Figures(unittest.TestCase):
     def test_a_run_counts_frames_from_the_rates_it_read(self):
@@ -81,7 +94,7 @@ class Figures(unittest.TestCase):
                     "ms_per_frame": main * 10, "ms_per_frame_main": main * 10, "core_share": shares}
 
         middle = measure.median_of([run(60, 0.3, 0.2), run(40, 0.5), run(50, 0.4, 0.6)])
-        self.assertEqual((middle["fps_min"], middle["fps_median"]), (50, 51))
+        self.assertEqual((middle["fps_min"], middle["fps_median"], middle["fps_lowest"]), (50, 51, 40))
         self.assertAlmostEqual(middle["core_share"]["main"], 0.4)
         self.assertAlmostEqual(middle["core_share"]["draws"], 0.4)  # of 0.2 and 0.6
         self.assertAlmostEqual(middle["ms_per_frame"], 4.0)
