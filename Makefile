@@ -20,7 +20,7 @@ XCTEST = if command -v xvfb-run >/dev/null 2>&1; then \
 	    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" $(CTEST); else $(CTEST); fi
 STAGE = bash scripts/stage
 
-.PHONY: all setup setup-test configure build test quick sanitize fuzz run bench install uninstall clean
+.PHONY: all setup setup-test configure build test quick sanitize fuzz run bench measure install uninstall clean
 
 all: build
 
@@ -63,6 +63,17 @@ bench: setup-test
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target pyrelux-bench
 	@$(BUILD)/bench/pyrelux-bench
+
+# The real dialog on a desktop of its own (Xvfb, openbox): frame rate and processor time by
+# thread on the benchmarks' pictures, each case 5 times and again with PYRELUX_THREADS=1
+# (about ten minutes). docs/performance.md says what it prints.
+MEASURE_CASES ?= photo:1920x1080 ring:1920x1080 ring:640x480 photo:640x480
+MEASURE_FLAGS ?= --repeat 5 --one-thread-too
+measure: setup-test
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target pyrelux pyrelux-samples
+	@/usr/bin/python3 tools/measure/measure-dialog --program $(BUILD)/pyrelux \
+	    --samples-tool $(BUILD)/tools/pyrelux-samples --output $(BUILD)/measure $(MEASURE_FLAGS) $(MEASURE_CASES)
 
 install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target installed

@@ -168,5 +168,3 @@ BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
 BENCHMARK(BM_BurningCheck)->Apply(Sizes);
-
-BENCHMARK_MAIN();

@@ -8,10 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
-#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -24,20 +23,11 @@ constexpr auto kTick = std::chrono::milliseconds(10);
 // Paced runs draw this many frames a repetition: a second of ticks at the timer's rate.
 constexpr benchmark::IterationCount kPacedFrames = 100;
 
-// One warmed-up scene kept from case to case, so that a large one is built once for all
-// its cases, not once a repetition; only the last is kept, for memory.
+// The case's scene, kept from case to case and repetition to repetition.
 bench::Scene& SharedScene(const benchmark::State& state)
 {
-    static std::tuple<int, int, int> s_key;
-    static std::unique_ptr<bench::Scene> s_scene;
-    const std::tuple<int, int, int> key{int(state.range(0)), int(state.range(1)), int(state.range(2))};
-    if (!s_scene || key != s_key) {
-        s_scene.reset();
-        s_scene = std::make_unique<bench::Scene>(std::get<0>(key), std::get<1>(key),
-                                                 std::get<2>(key) ? Picture::Photo : Picture::Ring);
-        s_key = key;
-    }
-    return *s_scene;
+    return bench::SharedScene(int(state.range(0)), int(state.range(1)),
+                              state.range(2) ? Picture::Photo : Picture::Ring);
 }
 
 struct Mode {

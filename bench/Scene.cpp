@@ -3,7 +3,6 @@
 #include "flame/Draws.h"
 #include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
-#include "tools/common/BmpWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,25 +16,6 @@ namespace {
 // The move draw's divisor at the benchmarks' strength of 30.
 constexpr std::uint32_t kMoveDivisor = 30 + 8;
 
-std::uint32_t RingPixel(int x, int y, int width, int height)
-{
-    const int cx = width / 2, cy = height / 2, r = std::min(width, height) / 3;
-    const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-    const bool ring = d2 < r * r && d2 > (r - r / 6) * (r - r / 6);
-    const bool bar = y > height * 3 / 4 && y < height * 3 / 4 + height / 20 && x > width / 8 && x < width * 7 / 8;
-    return ring || bar ? 0x00E0C080 + std::uint32_t(x % 7) : 0x00101828;
-}
-
-// Smooth shades with some grain, as a photo has; blue never falls to the top-left's zero.
-std::uint32_t PhotoPixel(int x, int y, int width, int height)
-{
-    if (x == 0 && y == 0)
-        return 0;
-    const auto red = std::uint32_t(x * 255 / width), green = std::uint32_t(y * 255 / height);
-    const auto blue = 64 + std::uint32_t((x * 7 + y * 13) % 64);
-    return red << 16 | green << 8 | blue;
-}
-
 } // namespace
 
 std::string PicturePath(int width, int height, Picture picture)
@@ -44,15 +24,10 @@ std::string PicturePath(int width, int height, Picture picture)
     auto& path = s_paths[{width, height, picture}];
     if (!path.empty())
         return path;
-    const auto pixelAt = picture == Picture::Ring ? RingPixel : PhotoPixel;
-    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = pixelAt(x, y, width, height);
     const std::string name = std::string(picture == Picture::Ring ? "pyrelux-bench-" : "pyrelux-bench-photo-") +
                              std::to_string(width) + "x" + std::to_string(height) + ".bmp";
     path = (std::filesystem::temp_directory_path() / name).string();
-    pyrelux_tools::WriteBmp24(path, width, height, pixels);
+    pyrelux_tools::WriteBenchPicture(path, width, height, picture);
     return path;
 }
 
@@ -85,6 +60,26 @@ Scene::Scene(int width, int height, Picture picture)
     for (int i = 0; i < 200; ++i)
         DrawOne(*this, Kernel::Fast, false, -1);
 }
+
+namespace {
+
+std::unique_ptr<Scene> s_sharedScene;
+std::tuple<int, int, Picture> s_sharedKey;
+
+} // namespace
+
+Scene& SharedScene(int width, int height, Picture picture)
+{
+    const std::tuple<int, int, Picture> key{width, height, picture};
+    if (!s_sharedScene || key != s_sharedKey) {
+        s_sharedScene.reset();
+        s_sharedScene = std::make_unique<Scene>(width, height, picture);
+        s_sharedKey = key;
+    }
+    return *s_sharedScene;
+}
+
+void ReleaseSharedScene() { s_sharedScene.reset(); }
 
 bool Scene::Ready(benchmark::State& state) const
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flame/Flame.h"
+#include "tools/samples/BenchPictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +15,7 @@
 
 namespace bench {
 
-// Ring: a dark picture with a bright ring and bar, about a sixth of its pixels burning.
-// Photo: every pixel but the top-left one differs from it, so all of them burn.
-enum class Picture { Ring, Photo };
+using Picture = pyrelux_tools::BenchPicture;
 
 // The picture as a file, written once per size and kind.
 std::string PicturePath(int width, int height, Picture picture);
@@ -42,6 +41,14 @@ struct Scene {
     // False, the benchmark skipped, when the picture could not be loaded.
     bool Ready(benchmark::State& state) const;
 };
+
+// One warmed-up scene kept from call to call while the size and picture stay the same, so
+// that a large one is built once for all its cases; only the last is kept, for memory.
+Scene& SharedScene(int width, int height, Picture picture);
+
+// Frees the shared scene. The benchmarks' main calls it before returning: once static
+// destruction begins, the drawing layer's object table may already be gone.
+void ReleaseSharedScene();
 
 enum class Kernel { Oracle, Fast };
 

@@ -70,11 +70,11 @@ class Failures:
 class Desktop:
     """One X server with a window manager, and a connection that drives and watches it."""
 
-    def __init__(self, output):
+    def __init__(self, output, screen=SCREEN):
         self.output = output
         self.processes = []
         read_end, write_end = os.pipe()
-        self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+        self.xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen,
                                 "-nolisten", "tcp"], "xvfb.log", pass_fds=(write_end,))
         os.close(write_end)
         number = b""

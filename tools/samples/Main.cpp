@@ -1,11 +1,17 @@
 // pyrelux-samples FOLDER: makes the sample pictures with our own drawing layer: the name
 // set in large letters on a dark ground, and a mask that lets only the letters burn.
+// pyrelux-samples --bench=KIND --size=WIDTHxHEIGHT FILE: one of the frame benchmarks'
+// pictures (KIND ring or photo), for measuring the program on the same fire.
 
 #include "platform/gdi/Gdi.h"
 #include "tools/common/BmpWriter.h"
 #include "tools/common/SafeFile.h"
+#include "tools/samples/BenchPictures.h"
+
+#include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,15 +110,19 @@ bool MakeMask(const std::string& path, int width, int height)
     return canvas.Save(path);
 }
 
-} // namespace
+constexpr char kUsage[] = "usage: pyrelux-samples FOLDER\n"
+                          "       pyrelux-samples --bench=ring|photo --size=WIDTHxHEIGHT FILE\n";
 
-int main(int argc, char** argv)
+// Width and height from "WIDTHxHEIGHT", each 1 to 16384.
+bool ParseSize(const char* text, int& width, int& height)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pyrelux-samples FOLDER\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
+    char tail = 0;
+    return std::sscanf(text, "%5dx%5d%c", &width, &height, &tail) == 2 && width >= 1 && width <= 16384 &&
+           height >= 1 && height <= 16384;
+}
+
+int MakeSamples(const std::string& folder)
+{
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const auto path = [&](const char* name) { return (std::filesystem::path(folder) / name).string(); };
@@ -125,4 +135,51 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int MakeBenchPicture(const char* kind, const char* size, const std::string& path)
+{
+    int width = 0, height = 0;
+    if (!ParseSize(size, width, height)) {
+        std::fprintf(stderr, "pyrelux-samples: size '%s' is not WIDTHxHEIGHT, each 1 to 16384\n", size);
+        return 2;
+    }
+    using pyrelux_tools::BenchPicture;
+    const bool ring = std::strcmp(kind, "ring") == 0;
+    if (!ring && std::strcmp(kind, "photo") != 0) {
+        std::fprintf(stderr, "pyrelux-samples: picture '%s' is neither ring nor photo\n", kind);
+        return 2;
+    }
+    if (!pyrelux_tools::WriteBenchPicture(path, width, height, ring ? BenchPicture::Ring : BenchPicture::Photo)) {
+        std::fprintf(stderr, "pyrelux-samples: cannot write %s: %s\n", path.c_str(),
+                     pyrelux_tools::LastWriteError().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const option kOptions[] = {
+        {"bench", required_argument, nullptr, 'b'}, {"size", required_argument, nullptr, 's'}, {nullptr, 0, nullptr, 0}};
+    const char* kind = nullptr;
+    const char* size = nullptr;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+        if (c == 'b')
+            kind = optarg;
+        else if (c == 's')
+            size = optarg;
+        else {
+            std::fprintf(stderr, "pyrelux-samples: unknown option '%s'\n%s", argv[optind - 1], kUsage);
+            return 2;
+        }
+    }
+    if (argc - optind != 1 || (kind == nullptr) != (size == nullptr)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    return kind ? MakeBenchPicture(kind, size, argv[optind]) : MakeSamples(argv[optind]);
 }
