@@ -60,13 +60,12 @@ constexpr std::uint32_t kNobody = 0xFFFFFFFF;
 
 } // namespace
 
-void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint32_t* shadow, const std::uint32_t* words,
+void Behind::Start(void* spots, bool wide, std::uint32_t* fire, const std::uint32_t* words,
                    std::uint32_t key, int width, int height, const Composition* composition, bool helper)
 {
     m_spots = spots;
     m_wide = wide;
     m_fire = fire;
-    m_shadow = shadow;
     m_words = words;
     m_key = key;
     m_width = width;
@@ -92,7 +91,7 @@ void Behind::Publish(int columns)
     if (m_helper) {
         m_visited.store(std::uint32_t(columns), std::memory_order_seq_cst);
         if (std::uint32_t(columns) >= m_wakeAt.load(std::memory_order_seq_cst))
-            m_visited.notify_one();
+            Wake(m_visited);
         m_nextReady = columns >= m_width ? m_width + 1 : FinalAt(columns / kBlock, m_width);
         return;
     }
@@ -114,7 +113,7 @@ void Behind::Finish()
         return;
     }
     m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
-    m_visited.notify_one();
+    Wake(m_visited);
     for (int block; Take(block);)
         Do(block);
 }
@@ -138,37 +137,59 @@ void Behind::Serve()
 void Behind::Do(int block) const
 {
     const int from = block * kBlock, to = std::min(m_width, from + kBlock);
-    m_wide ? WriteBack<std::uint32_t>(from, to) : WriteBack<std::uint16_t>(from, to);
+    if (m_fire)
+        WriteBack(from, to);
     if (m_composition)
         m_composition->Columns(from, to);
 }
 
-// The words of the cells the visit wrote, into the fire buffer and its copy, the marks
-// cleared; tiles of rows so that the column-major cells and the row-major buffers both go
-// through the cache a line at a time.
+namespace {
+
+// The words of the cells the visit has written in columns [from, to) since the map was
+// made, into the fire buffer: each is the word the cell names, which the buffer holds
+// already unless the visit wrote the cell this frame, so writing it again changes nothing
+// and the cells need no mark of this frame, which would have to be cleared (the cells are
+// read here and written by the visit's thread alone). Tiles of rows, so that the
+// column-major cells and the row-major buffer both go through the cache a line at a time;
+// sixteen cells none of which was ever written, most of a ring's, are passed over at once.
 template <typename Cell>
-void Behind::WriteBack(int from, int to) const
+void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint32_t* __restrict fire,
+                      const std::uint32_t* __restrict words, std::uint32_t key, int width, int height, int from,
+                      int to)
 {
     using C = Cells<Cell>;
     constexpr int kTile = 16;
-    Spot<Cell>* const spots = static_cast<Spot<Cell>*>(m_spots);
-    const int width = m_width, height = m_height;
+    using Word = typename Spot<Cell>::Word;
+    constexpr Word kMark = Word(C::kWritten); // the cell is a spot's low half
     for (int y0 = 0; y0 < height; y0 += kTile) {
         const int y1 = std::min(height, y0 + kTile);
         for (int x = from; x < to; ++x) {
-            Spot<Cell>* column = spots + std::ptrdiff_t(x) * height;
-            for (int y = y0; y < y1; ++y) {
-                const Cell cell = column[y].m_cell;
-                if (!(cell & C::kFresh))
+            const Spot<Cell>* __restrict column = spots + std::ptrdiff_t(x) * height;
+            if (y1 - y0 == kTile) {
+                Word any = 0;
+                for (int y = y0; y < y1; ++y)
+                    any |= Spot<Cell>::Load(&column[y]);
+                if (!(any & kMark))
                     continue;
-                const std::uint32_t word = WordOfPassedCell(cell, m_words, m_key);
-                const std::ptrdiff_t at = std::ptrdiff_t(height - 1 - y) * width + x;
-                m_fire[at] = word;
-                m_shadow[at] = word;
-                column[y].m_cell = Cell(cell & ~C::kFresh);
+            }
+            std::uint32_t* __restrict word = fire + std::ptrdiff_t(height - 1 - y0) * width + x;
+            for (int y = y0; y < y1; ++y, word -= width) {
+                const Cell cell = column[y].m_cell;
+                if (cell & C::kWritten)
+                    *word = WordOfPassedCell(cell, words, key);
             }
         }
     }
+}
+
+} // namespace
+
+void Behind::WriteBack(int from, int to) const
+{
+    if (m_wide)
+        WriteBackColumns(static_cast<const Spot<std::uint32_t>*>(m_spots), m_fire, m_words, m_key, m_width, m_height, from, to);
+    else
+        WriteBackColumns(static_cast<const Spot<std::uint16_t>*>(m_spots), m_fire, m_words, m_key, m_width, m_height, from, to);
 }
 
 } // namespace flame

@@ -41,10 +41,11 @@ class Behind {
 public:
     static constexpr int kBlock = 32; // columns
 
-    // A frame's work behind the visit over these spots (narrow or wide cells); the
-    // composition, when given, lives until Finish returns. `helper`: a helper thread will
+    // A frame's work behind the visit over these spots (narrow or wide cells): the words
+    // into `fire` unless it is null (the visit wrote them), and the composition, when
+    // given, which lives until Finish returns. `helper`: a helper thread will
     // Serve; else the visit's thread does the blocks from Visited.
-    void Start(void* spots, bool wide, std::uint32_t* fire, std::uint32_t* shadow, const std::uint32_t* words,
+    void Start(void* spots, bool wide, std::uint32_t* fire, const std::uint32_t* words,
                std::uint32_t key, int width, int height, const Composition* composition, bool helper);
     // The visit's thread: columns [0, columns) have been visited.
     void Visited(int columns)
@@ -62,13 +63,11 @@ private:
     // Takes the next block not yet taken; false when none is left.
     bool Take(int& block);
     void Do(int block) const;
-    template <typename Cell>
     void WriteBack(int from, int to) const;
 
     void* m_spots = nullptr;
     bool m_wide = false;
     std::uint32_t* m_fire = nullptr;
-    std::uint32_t* m_shadow = nullptr;
     const std::uint32_t* m_words = nullptr;
     std::uint32_t m_key = 0;
     int m_width = 0, m_height = 0, m_blocks = 0;

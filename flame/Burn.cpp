@@ -6,11 +6,10 @@
 // pixel is to the burn step: empty, a flame of a given gradient position, or a flame of a
 // colour in no entry, and whether it lies on the burning area; beside it, for each pixel,
 // which of its neighbours lie inside the picture and which on the burning area. The map
-// is kept from frame to frame with a copy of the fire buffer as it was left; when the fire
-// buffer, the burning surface, the key colour or the gradient are not what the map was
-// made from, it is made again. The visit writes only the map: a written cell is marked,
-// and its pixel word goes into the fire buffer and the copy behind the visit (Behind.h),
-// with the frame's composition, on another thread where there is one.
+// is kept from frame to frame; when the fire buffer (by its version), the burning surface,
+// the key colour or the gradient are not what the map was made from, it is made again.
+// The visit writes the cells; the pixel words go into the fire buffer from the visit
+// itself, or, where a helper thread composes behind the visit (Behind.h), from the cells.
 //
 // The draws come from batches worked out ahead (flame/Draws.h), on another thread where
 // there is one, so a pixel never waits for the generator. What changes at random from
@@ -52,8 +51,12 @@ struct Scan {
     bool m_cools;
     std::uint32_t m_key;
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
-    // By neighbour: the step in the column-major map.
-    std::array<std::int32_t, kSelf + 1> m_steps;
+    // By neighbour: the step in the column-major map, and above it the step in the
+    // bottom-up rows, so that both come in one load.
+    std::array<std::uint64_t, kSelf + 1> m_steps;
+    // Where the visit writes pixel words itself: with no helper to write them behind it,
+    // straight away is cheaper than going over the cells again.
+    std::uint32_t* m_fire;
 };
 
 // The remainder by u + 1 for the put-out draw v = RandomUpTo(u) (see Divisor), by u: both
@@ -73,7 +76,7 @@ template <typename Cell>
 bool AllIdle(const Spot<Cell>* spots)
 {
     static_assert(Cells<Cell>::kEmpty == 0 && sizeof(Spot<Cell>) == 2 * sizeof(Cell));
-    constexpr std::uint64_t kLive = std::uint64_t(Cell(~Cells<Cell>::kFresh));
+    constexpr std::uint64_t kLive = std::uint64_t(Cell(~Cells<Cell>::kWritten));
     constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? (kLive << 32 | kLive) : kLive;
     std::uint64_t any = 0;
     for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
@@ -85,8 +88,9 @@ bool AllIdle(const Spot<Cell>* spots)
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
-// again among the eight; Cooling is a step of 1 or more, which draws the cooling.
-template <typename Cell, bool Centre, bool Cooling>
+// again among the eight; Cooling is a step of 1 or more, which draws the cooling; Words:
+// the visit writes the pixel words into the fire buffer as well as the cells.
+template <typename Cell, bool Centre, bool Cooling, bool Words>
 [[gnu::noinline]] void Visit(const Scan& f, Spot<Cell>* spots, DrawBatch& draws, Behind& behind)
 {
     using C = Cells<Cell>;
@@ -95,7 +99,8 @@ template <typename Cell, bool Centre, bool Cooling>
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
     const std::uint64_t keyPass = std::uint64_t(PassedCell<Cell>(true, 0)) << 32 | f.m_key;
-    const std::array<std::int32_t, kSelf + 1> steps = f.m_steps;
+    const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
+    std::uint32_t* const fire = f.m_fire;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const DrawRoles* roles = nullptr;
     std::ptrdiff_t next = 0, end = 0;
@@ -108,11 +113,11 @@ template <typename Cell, bool Centre, bool Cooling>
             end = draws.End();
         }
     };
-    // The pixel's spot, by address: it moves on by one from pixel to pixel, and the
-    // neighbour's is a fixed step away.
-    const auto visit = [&](S* spotAt) {
+    // The pixel's spot, by address, and its word in the fire buffer: both move on by a
+    // fixed step from pixel to pixel, and the neighbour's are a fixed step away.
+    const auto visit = [&](S* spotAt, std::ptrdiff_t word) {
         const typename S::Word spot = S::Load(spotAt);
-        const Cell cell = Cell(Cell(spot) & Cell(~C::kFresh));
+        const Cell cell = Cell(Cell(spot) & Cell(~C::kWritten));
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
@@ -131,7 +136,8 @@ template <typename Cell, bool Centre, bool Cooling>
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
         std::uint64_t pass = passes[index];
-        Cell& to = spotAt[steps[neighbour]].m_cell;
+        const std::uint64_t step = steps[neighbour];
+        Cell& to = spotAt[std::int32_t(step)].m_cell;
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
@@ -148,25 +154,29 @@ template <typename Cell, bool Centre, bool Cooling>
         } else {
             to = Cell(pass >> 32);
         }
+        if constexpr (Words)
+            fire[word + std::int32_t(step >> 32)] = std::uint32_t(pass);
     };
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
+        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
         int y = 0;
         // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
         // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8) {
+        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width)) {
             if (AllIdle(spotAt))
                 continue;
             reserve(kMostDrawsAhead);
-            for (int i = 0; i < 8; ++i)
-                visit(spotAt + i);
+            std::ptrdiff_t pixelWord = word;
+            for (int i = 0; i < 8; ++i, pixelWord -= width)
+                visit(spotAt + i, pixelWord);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(spotAt, spotAt + (height - y),
-                         [](const S& s) { return Cell(s.m_cell & Cell(~C::kFresh)) == C::kEmpty; }))
+                         [](const S& s) { return Cell(s.m_cell & Cell(~C::kWritten)) == C::kEmpty; }))
             reserve(kMostDrawsAhead);
-        for (; y < height; ++y, ++spotAt)
-            visit(spotAt);
+        for (; y < height; ++y, ++spotAt, word -= width)
+            visit(spotAt, word);
         behind.Visited(x + 1);
     }
     draws.Take(next - draws.Next());
@@ -214,8 +224,11 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     f.m_cools = step >= 1;
     f.m_key = key;
     f.m_passes = wide ? m_gradient.Passes<std::uint32_t>() : m_gradient.Passes<std::uint16_t>();
-    for (std::size_t k = 0; k <= kSelf; ++k)
-        f.m_steps[k] = kNeighbours[k].dx * height + kNeighbours[k].dy;
+    for (std::size_t k = 0; k <= kSelf; ++k) {
+        const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
+        const std::int32_t wordStep = kNeighbours[k].dx - kNeighbours[k].dy * width;
+        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
+    }
     const bool centre = direction == kCentre;
     DrawPlan plan;
     plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
@@ -231,18 +244,24 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     const int helpers = m_crew ? m_crew->Helpers() : 0;
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
-    m_behind.Start(spots, wide, reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits), m_map.Shadow(),
-                   m_gradient.Words(), key, width, height, composes ? &composition : nullptr, helpers >= 1);
+    auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
+    f.m_fire = helpers >= 1 ? nullptr : fire;
+    m_behind.Start(spots, wide, helpers >= 1 ? fire : nullptr, m_gradient.Words(), key, width, height,
+                   composes ? &composition : nullptr, helpers >= 1);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);
 
     const auto visit = [&](auto* cells) {
         using Cell = std::remove_pointer_t<decltype(cells)>;
         auto* at = reinterpret_cast<Spot<Cell>*>(spots);
+        const auto words = [&]<bool Centre, bool Cooling>() {
+            f.m_fire ? Visit<Cell, Centre, Cooling, true>(f, at, draws, m_behind)
+                     : Visit<Cell, Centre, Cooling, false>(f, at, draws, m_behind);
+        };
         if (centre)
-            f.m_cools ? Visit<Cell, true, true>(f, at, draws, m_behind) : Visit<Cell, true, false>(f, at, draws, m_behind);
+            f.m_cools ? words.template operator()<true, true>() : words.template operator()<true, false>();
         else
-            f.m_cools ? Visit<Cell, false, true>(f, at, draws, m_behind) : Visit<Cell, false, false>(f, at, draws, m_behind);
+            f.m_cools ? words.template operator()<false, true>() : words.template operator()<false, false>();
     };
     wide ? visit(static_cast<std::uint32_t*>(nullptr)) : visit(static_cast<std::uint16_t*>(nullptr));
     draws.Finish();

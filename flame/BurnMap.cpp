@@ -57,7 +57,7 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
             m_values[slot] = int(i);
         }
     }
-    // What a cell holds once an entry is written there, marked as written this frame.
+    // What a cell holds once an entry is written there.
     m_narrowPasses.assign(count, 0);
     m_widePasses.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
@@ -71,7 +71,6 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 
 void BurnMap::Release()
 {
-    m_shadow.Reset();
     m_burns.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
@@ -135,20 +134,23 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_shadow.Allocate(pixels) || !m_burns.Allocate(pixels) || !spots) {
+        if (!m_burns.Allocate(pixels) || !spots) {
             Release();
             return false;
         }
         m_pixels = pixels;
         m_wide = wide;
     }
+    // The fire buffer is written only by the burn step, unless its version says otherwise;
+    // the burning surface's pixels are compared, as writes to it through its memory are
+    // the caller's own.
+    const std::uint64_t fireVersion = flame.m_fire.Version();
     const bool same = !gradientChanged && m_fire == flame.m_fire.m_hBitmap &&
                       m_burning == flame.m_burning.m_hBitmap && m_width == width && m_height == height &&
-                      m_key == key && std::memcmp(m_shadow.get(), flame.m_fire.m_bits, pixels * 4) == 0 &&
-                      m_burns.Same(burning, pixels, key);
+                      m_key == key && m_fireVersion == fireVersion && m_burns.Same(burning, pixels, key);
     if (same)
         return true;
-    std::memcpy(m_shadow.get(), flame.m_fire.m_bits, pixels * 4);
+    m_fireVersion = fireVersion;
     m_burns.Record(burning, pixels, key);
     if (wide)
         Make(m_wideSpots.get(), flame, gradient, key);

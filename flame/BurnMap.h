@@ -23,27 +23,27 @@ namespace flame {
 // ignites if it burns), the last entry for a colour in no entry. The mark is the top bit, so
 // that shifting it down gives the number of cooling draws; the bit below says the pixel
 // lies on the burning area, so an idle pixel (empty, not burning) is 0; the bit below that
-// says the visit wrote the cell this frame and its pixel word is still to be written (see
-// WriteBack). Narrow cells (16 bits) serve gradients of up to kMostEntries entries, wide
-// ones the rest.
+// says the visit has written the cell since the map was made, so that the pixel's word is
+// the one the cell names (see Behind.h). Narrow cells (16 bits) serve gradients of up to
+// kMostEntries entries, wide ones the rest.
 template <typename Cell>
 struct Cells {
     static constexpr int kCoolsShift = sizeof(Cell) * 8 - 1;
     static constexpr Cell kCools = Cell(Cell(1) << kCoolsShift);
     static constexpr Cell kBurning = Cell(Cell(1) << (kCoolsShift - 1));
-    static constexpr Cell kFresh = Cell(Cell(1) << (kCoolsShift - 2));
-    static constexpr Cell kPosition = Cell(kFresh - 1);
+    static constexpr Cell kWritten = Cell(Cell(1) << (kCoolsShift - 2));
+    static constexpr Cell kPosition = Cell(kWritten - 1);
     static constexpr Cell kEmpty = 0;
     static constexpr std::int64_t kMostEntries = kPosition;
 };
 
 // The cell a pixel gets when the visit writes a colour there: empty for the key colour,
-// else a flame of the colour's first entry; marked as written this frame.
+// else a flame of the colour's first entry; marked as written.
 template <typename Cell>
 constexpr Cell PassedCell(bool empty, int firstEntry)
 {
     using C = Cells<Cell>;
-    return Cell((empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools)) | C::kFresh);
+    return Cell((empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools)) | C::kWritten);
 }
 
 // The pixel word of a cell the visit wrote (see PassedCell), `words` being the gradient's.
@@ -164,20 +164,19 @@ public:
         else
             return m_wideSpots.get();
     }
-    std::uint32_t* Shadow() { return m_shadow.get(); }
 
 private:
     void Release();
     template <typename Cell>
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
-    platform::PageArray<std::uint32_t> m_shadow;
     BurningBytes m_burns;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
+    std::uint64_t m_fireVersion = 0; // the fire buffer's version the map describes
     HBITMAP m_burning = nullptr;
     int m_width = 0, m_height = 0;
     std::uint32_t m_key = 0;

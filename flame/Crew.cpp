@@ -1,15 +1,16 @@
 #include "flame/Crew.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace flame {
 
@@ -19,13 +20,6 @@ namespace {
 
 // The caller's thread, one working out draws, one composing: a frame has no use for more.
 constexpr int kUsefulThreads = 3;
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
 
 } // namespace
 
@@ -43,17 +37,32 @@ int FrameThreads()
     return std::min(cores, kUsefulThreads);
 }
 
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free, "a futex word is the atomic itself");
+
+void Sleep(const std::atomic<std::uint32_t>& value, std::uint32_t old)
+{
+    // The kernel sleeps only while the word still holds `old`, so no wake-up is lost.
+    syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&value), FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
+}
+
+void Wake(std::atomic<std::uint32_t>& value)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 void AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old)
 {
-    // A helper's wait is mostly short (a batch of draws, a block of columns); sleeping and
-    // being woken costs more than that, so it spins a little first.
-    for (int i = 0; i < 2000; ++i) {
+    // A wait within a frame is mostly short (a batch of draws, a block of columns); sleeping
+    // and being woken costs more than that, so it spins a little first, but not so long
+    // that the spin costs more processor time than the work it waits for.
+    for (int i = 0; i < 64; ++i) {
         if (value.load(std::memory_order_acquire) != old)
             return;
         Pause();
     }
     while (value.load(std::memory_order_acquire) == old)
-        value.wait(old, std::memory_order_acquire);
+        Sleep(value, old);
 }
 
 Crew::Crew(int helpers)
@@ -73,7 +82,7 @@ Crew::~Crew()
 {
     m_stop.store(true, std::memory_order_release);
     m_round.fetch_add(1, std::memory_order_acq_rel);
-    m_round.notify_all();
+    Wake(m_round);
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -84,7 +93,7 @@ void Crew::Start(Job job, void* context)
     m_context = context;
     m_running.store(std::uint32_t(m_threads.size()), std::memory_order_relaxed);
     m_round.fetch_add(1, std::memory_order_release);
-    m_round.notify_all();
+    Wake(m_round);
 }
 
 void Crew::Wait()
@@ -100,13 +109,13 @@ void Crew::Serve(int helper)
     for (;;) {
         // Between frames a helper sleeps: no spinning while the dialog waits for its timer.
         while (m_round.load(std::memory_order_acquire) == seen)
-            m_round.wait(seen, std::memory_order_acquire);
+            Sleep(m_round, seen);
         seen = m_round.load(std::memory_order_acquire);
         if (m_stop.load(std::memory_order_acquire))
             return;
         m_job(m_context, helper);
         if (m_running.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            m_running.notify_all();
+            Wake(m_running);
     }
 }
 

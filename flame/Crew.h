@@ -46,7 +46,20 @@ private:
     void* m_context = nullptr;
 };
 
-// Waits for `value` to differ from `old`: a short spin, then asleep. The writer notifies.
+// A spinning thread's pause, easing the core for its sibling.
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Waits for `value` to differ from `old`: a short spin, then asleep until Wake. Whoever
+// changes a value someone may sleep on calls Wake after the change.
 void AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old);
+// Asleep while `value` is `old`, or until Wake; may return early.
+void Sleep(const std::atomic<std::uint32_t>& value, std::uint32_t old);
+// Wakes every thread asleep on `value`: a system call, so only where one may be.
+void Wake(std::atomic<std::uint32_t>& value);
 
 } // namespace flame

@@ -42,6 +42,7 @@ void DrawBatch::Start(std::uint32_t state, bool seeded, const DrawPlan& plan)
     m_claimed.store(0, std::memory_order_relaxed);
     m_released.store(0, std::memory_order_relaxed);
     m_producerAsleep.store(false, std::memory_order_relaxed);
+    m_readerAsleep.store(false, std::memory_order_relaxed);
     for (std::atomic<std::uint32_t>& ready : m_ready)
         ready.store(0, std::memory_order_relaxed);
 }
@@ -233,8 +234,9 @@ void DrawBatch::Fill(std::uint32_t index)
 #else
     FillNarrow(roles, 0, state, 0, m_plan);
 #endif
-    m_ready[index % kSlots].store(index + 1, std::memory_order_release);
-    m_ready[index % kSlots].notify_one();
+    m_ready[index % kSlots].store(index + 1, std::memory_order_seq_cst);
+    if (m_readerAsleep.load(std::memory_order_seq_cst))
+        Wake(m_ready[index % kSlots]);
 }
 
 void DrawBatch::Refill()
@@ -249,7 +251,7 @@ void DrawBatch::Refill()
         // The reader makes the first batch while a producer wakes to make the next ones.
         Claim(0);
         m_phase.store(kDrawing, std::memory_order_release);
-        m_phase.notify_one();
+        Wake(m_phase);
         Fill(0);
     } else {
         // What is left of this batch is also at the start of the next one.
@@ -258,13 +260,12 @@ void DrawBatch::Refill()
         m_released.store(index, std::memory_order_seq_cst);
         if (m_producerAsleep.load(std::memory_order_seq_cst) &&
             m_claimed.load(std::memory_order_relaxed) - index <= kSlots / 2)
-            m_released.notify_one();
+            Wake(m_released);
         if (m_ready[index % kSlots].load(std::memory_order_acquire) != index + 1) {
             if (Claim(index))
                 Fill(index);
             else // a producer is at it
-                for (std::uint32_t seen; (seen = m_ready[index % kSlots].load(std::memory_order_acquire)) != index + 1;)
-                    AwaitChange(m_ready[index % kSlots], seen);
+                AwaitBatch(index);
         }
     }
     m_current = index;
@@ -272,13 +273,28 @@ void DrawBatch::Refill()
     m_end = kRoom - draw::kLookahead;
 }
 
+void DrawBatch::AwaitBatch(std::uint32_t index)
+{
+    std::atomic<std::uint32_t>& ready = m_ready[index % kSlots];
+    for (int i = 0; i < 64 && ready.load(std::memory_order_acquire) != index + 1; ++i)
+        Pause();
+    // Asleep until the producer has it; it wakes the reader it sees asleep.
+    while (ready.load(std::memory_order_acquire) != index + 1) {
+        m_readerAsleep.store(true, std::memory_order_seq_cst);
+        const std::uint32_t seen = ready.load(std::memory_order_seq_cst);
+        if (seen != index + 1)
+            Sleep(ready, seen);
+        m_readerAsleep.store(false, std::memory_order_relaxed);
+    }
+}
+
 void DrawBatch::Finish()
 {
     m_phase.store(kFinished, std::memory_order_seq_cst);
-    m_phase.notify_all();
+    Wake(m_phase);
     // A producer about to sleep on the ring sleeps only while this count is what it saw.
     m_released.fetch_add(1, std::memory_order_seq_cst);
-    m_released.notify_all();
+    Wake(m_released);
 }
 
 void DrawBatch::Produce()
@@ -293,7 +309,7 @@ void DrawBatch::Produce()
             m_producerAsleep.store(true, std::memory_order_seq_cst);
             const std::uint32_t now = m_released.load(std::memory_order_seq_cst);
             if (index - now > kSlots / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing)
-                m_released.wait(now, std::memory_order_acquire);
+                Sleep(m_released, now);
             m_producerAsleep.store(false, std::memory_order_relaxed);
             continue;
         }

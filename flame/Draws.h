@@ -169,6 +169,8 @@ private:
     void Fill(std::uint32_t index);
     // Claims the next batch to work out, if it is `index`.
     bool Claim(std::uint32_t index);
+    // The reader: waits for a producer to finish the batch it claimed.
+    void AwaitBatch(std::uint32_t index);
 
     std::unique_ptr<DrawRoles[]> m_slots;
     const DrawRoles* m_roles = nullptr;
@@ -183,6 +185,7 @@ private:
     std::atomic<std::uint32_t> m_claimed{0};  // batches claimed to be worked out
     std::atomic<std::uint32_t> m_released{0}; // batches the reader is done with
     std::atomic<bool> m_producerAsleep{false};
+    std::atomic<bool> m_readerAsleep{false};
     std::atomic<std::uint32_t> m_ready[kSlots] = {}; // by slot: 1 + the batch it holds
 };
 
