@@ -31,9 +31,6 @@ namespace flame {
 
 namespace {
 
-static_assert(kPutOutRange <= draw::kU && kPutOutBar < (1 << (16 - draw::kWShift)),
-              "the put-out draws fit their fields of a draw's role");
-
 // The neighbour of a directed draw, by the parity of the number drawn. The centre draws
 // again and never gets here.
 int DirectedNeighbour(int direction, bool odd)
@@ -58,18 +55,6 @@ struct Scan {
     // straight away is cheaper than going over the cells again.
     std::uint32_t* m_fire;
 };
-
-// The remainder by u + 1 for the put-out draw v = RandomUpTo(u) (see Divisor), by u: both
-// halves in one load.
-struct PutOutDivisor {
-    std::uint32_t m_multiplier, m_divisor;
-};
-constexpr auto kPutOutDivisors = [] {
-    std::array<PutOutDivisor, kPutOutRange + 1> table{};
-    for (int u = 0; u <= kPutOutRange; ++u)
-        table[std::size_t(u)] = {Divisor::For(u + 1).m_multiplier, std::uint32_t(u + 1)};
-    return table;
-}();
 
 // Whether the eight spots from `spots` are all idle (cell 0, or only marked as written).
 template <typename Cell>
@@ -124,12 +109,13 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         std::uint32_t index = std::uint32_t(cell & C::kPosition);
         if constexpr (Cooling) {
             const std::uint32_t cools = std::uint32_t(cell >> C::kCoolsShift);
-            index += roles->m_coolings[next] * cools;
+            index += (roles->m_roles[next] & draw::kCooling) * cools;
             next += cools;
         }
-        std::uint32_t neighbour = roles->m_moves[next++];
+        const std::uint32_t move = roles->m_roles[next++];
+        std::uint32_t neighbour = (move >> draw::kNeighbourShift) & draw::kNeighbour;
         if constexpr (Centre) {
-            next += (neighbour & draw::kTwoMoves) ? 1 : 0;
+            next += (move & draw::kTwoMoves) ? 1 : 0;
             neighbour &= 7;
         }
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
@@ -142,13 +128,9 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
-            // v = RandomUpTo(u) is the next number's remainder by u + 1: 0 for u = 0, whose
-            // multiplier is 0.
-            const std::uint32_t putOut = roles->m_putOuts[next];
-            const PutOutDivisor& by = kPutOutDivisors[(putOut >> draw::kUShift) & draw::kU];
-            const std::uint32_t v = std::uint32_t((std::uint64_t(by.m_multiplier * std::uint32_t(roles->m_numbers[next + 1])) * by.m_divisor) >> 32);
-            next += std::ptrdiff_t(putOut & draw::kPutOutDraws);
-            const std::uint64_t keep = std::uint64_t(v <= (putOut >> draw::kWShift)) - 1; // all ones unless put out
+            const std::uint32_t putOut = roles->m_roles[next];
+            next += 2 + std::ptrdiff_t((putOut >> draw::kThreeDrawsShift) & 1);
+            const std::uint64_t keep = std::uint64_t((putOut >> draw::kPutOutShift) & 1) - 1; // all ones unless put out
             pass = (pass & keep) | (keyPass & ~keep);
             to = Cell(std::uint32_t(pass >> 32) | C::kBurning);
         } else {

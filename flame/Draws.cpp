@@ -82,19 +82,27 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
         }
 }
 
+// The put-out draws' outcome: u, v = RandomUpTo(u) (no draw for u = 0) and w, whether the
+// flame is put out (v <= w), and whether they took three draws.
+inline std::uint32_t PutOutRole(std::uint16_t number, std::uint16_t next, std::uint16_t after)
+{
+    const std::uint16_t u = kByPutOutRange.Of(number);
+    const std::uint32_t v = u ? next % (std::uint32_t(u) + 1) : 0;
+    const std::uint16_t w = u ? kByPutOutBar.Of(after) : kByPutOutBar.Of(next);
+    return (u ? draw::kThreeDraws : 0) | (v <= w ? draw::kPutOut : 0);
+}
+
 // The roles of draws [from, to), one by one.
 void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const DrawPlan& plan)
 {
     const std::uint16_t* numbers = roles.m_numbers;
     for (std::ptrdiff_t i = from; i < to; ++i) {
         const std::uint16_t number = numbers[i], next = numbers[i + 1], after = numbers[i + 2];
-        roles.m_coolings[i] = plan.m_cooling.Of(number);
         const std::uint16_t r = plan.m_move.Of(number);
         const std::uint16_t named = r < 8 ? r : (r & 1) ? plan.m_oddNeighbour : plan.m_evenNeighbour;
-        roles.m_moves[i] = named == kDrawAgain ? std::uint16_t(draw::kTwoMoves | (next & 7)) : named;
-        const std::uint16_t u = kByPutOutRange.Of(number);
-        const std::uint16_t w = u ? kByPutOutBar.Of(after) : kByPutOutBar.Of(next);
-        roles.m_putOuts[i] = std::uint16_t((u ? 3 : 2) | u << draw::kUShift | w << draw::kWShift);
+        const std::uint32_t move = named == kDrawAgain ? draw::kTwoMoves | std::uint32_t(next & 7) << draw::kNeighbourShift
+                                                       : std::uint32_t(named) << draw::kNeighbourShift;
+        roles.m_roles[i] = plan.m_cooling.Of(number) | move | PutOutRole(number, next, after);
     }
 }
 
@@ -149,6 +157,24 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     return _mm256_or_si256(_mm256_and_si256(numbers, keep), _mm256_and_si256(Remainders(numbers, d), take));
 }
 
+// v = RandomUpTo(u) of the put-out draws for 16 numbers: their remainders by u + 1, which
+// is 1 (remainder 0) for u = 0. In single precision, exact: for whole n < 2^15 and d <= 101,
+// n / d rounded is never pulled across a whole number, which lies at least 1 / d away.
+[[gnu::target("avx2")]] inline __m256i PutOutRemainders(__m256i numbers, __m256i u)
+{
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i divisors = _mm256_add_epi16(u, one);
+    __m256i halves[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i n32 = _mm256_cvtepu16_epi32(h ? _mm256_extracti128_si256(numbers, 1) : _mm256_castsi256_si128(numbers));
+        const __m256i d32 = _mm256_cvtepu16_epi32(h ? _mm256_extracti128_si256(divisors, 1) : _mm256_castsi256_si128(divisors));
+        const __m256 n = _mm256_cvtepi32_ps(n32), d = _mm256_cvtepi32_ps(d32);
+        const __m256 quotient = _mm256_round_ps(_mm256_div_ps(n, d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        halves[h] = _mm256_cvttps_epi32(_mm256_sub_ps(n, _mm256_mul_ps(quotient, d)));
+    }
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(halves[0], halves[1]), 0xD8);
+}
+
 // The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
 // cooling and move divisors, and the centre's draw again, only where the plan needs them.
 template <bool kAnyDivisor, bool kCentre>
@@ -157,11 +183,15 @@ template <bool kAnyDivisor, bool kCentre>
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
     const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
     const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
-    const __m256i two = _mm256_set1_epi16(draw::kTwoMoves), three = _mm256_set1_epi16(3);
+    // The upper halves of the role words, by field.
+    const __m256i two = _mm256_set1_epi16(std::int16_t(draw::kTwoMoves >> 16));
+    const __m256i three = _mm256_set1_epi16(std::int16_t(draw::kThreeDraws >> 16));
+    const __m256i putOut = _mm256_set1_epi16(std::int16_t(draw::kPutOut >> 16));
+    static_assert(draw::kNeighbourShift == 16, "the neighbour is the low bits of a role's upper half");
     for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
         const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
                       after = Load(&roles.m_numbers[i + 2]);
-        Store(&roles.m_coolings[i], kAnyDivisor ? AnyRemainders(number, plan.m_cooling) : Remainders(number, plan.m_cooling));
+        const __m256i cooling = kAnyDivisor ? AnyRemainders(number, plan.m_cooling) : Remainders(number, plan.m_cooling);
         const __m256i r = kAnyDivisor ? AnyRemainders(number, plan.m_move) : Remainders(number, plan.m_move);
         const __m256i named = kCentre ? r
                                       : _mm256_blendv_epi8(_mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one)),
@@ -170,14 +200,16 @@ template <bool kAnyDivisor, bool kCentre>
         const __m256i move = kCentre ? _mm256_blendv_epi8(_mm256_or_si256(two, _mm256_and_si256(next, seven)), r,
                                                           _mm256_cmpgt_epi16(eight, r))
                                      : named;
-        Store(&roles.m_moves[i], move);
         const __m256i u = Remainders(number, kByPutOutRange);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
         const __m256i w = _mm256_blendv_epi8(Remainders(after, kByPutOutBar), Remainders(next, kByPutOutBar), uIsZero);
-        const __m256i putOut = _mm256_or_si256(_mm256_add_epi16(three, uIsZero),
-                                               _mm256_or_si256(_mm256_slli_epi16(u, draw::kUShift),
-                                                               _mm256_slli_epi16(w, draw::kWShift)));
-        Store(&roles.m_putOuts[i], putOut);
+        const __m256i v = PutOutRemainders(next, u);
+        const __m256i upper = _mm256_or_si256(_mm256_or_si256(move, _mm256_andnot_si256(uIsZero, three)),
+                                              _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
+        // Low and upper halves into words, in order: unpacking works within each 128 bits.
+        const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&roles.m_roles[i]), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&roles.m_roles[i + 8]), _mm256_permute2x128_si256(low, high, 0x31));
     }
     return i;
 }

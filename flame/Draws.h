@@ -1,8 +1,7 @@
 #pragma once
 // The random draws of the burn step, made cheap: the generator's states worked out ahead
 // in batches, each with what it means in every role a draw can take, so that taking a draw
-// is a load; the one remainder that cannot be worked out ahead without a division. The
-// frame step and its draw-floor benchmark share them.
+// is a load. The frame step and its draw-floor benchmark share them.
 
 #include <algorithm>
 #include <array>
@@ -81,18 +80,23 @@ struct DrawPlan {
 
 constexpr std::uint16_t kDrawAgain = 9;
 
-// What a draw means to the burn step in each role it can take, worked out with the batch.
+// What a draw means to the burn step in each role it can take, worked out with the batch
+// into one word, so that a draw in any role is one load.
 namespace draw {
+// As a cooling: the remainder by step + 1.
+constexpr std::uint32_t kCooling = 0xFFFF;
 // As a move: the neighbour it names (0..7, or 8 for the pixel itself); for the centre's
-// draw again, the next draw's remainder by 8 and this mark that the move took two draws.
-constexpr std::uint16_t kTwoMoves = 0x10;
-// As the first of the put-out draws u, v = RandomUpTo(u) and w (flame/Rules.h): how many
-// they are (3, or 2 when u is 0 and v is not drawn), u and w. v, the next number's
-// remainder by u + 1, is left to the reader.
-constexpr std::uint16_t kPutOutDraws = 0x3;
-constexpr int kUShift = 2;
-constexpr std::uint16_t kU = 0x7F;
-constexpr int kWShift = 9;
+// draw again, the next draw's remainder by 8 and the mark that the move took two draws.
+constexpr int kNeighbourShift = 16;
+constexpr std::uint32_t kNeighbour = 0xF;
+constexpr std::uint32_t kTwoMoves = 1u << 20;
+// As the first of the put-out draws u, v = RandomUpTo(u) and w (flame/Rules.h): whether
+// they are three (else two: u is 0 and v is not drawn), and whether the flame is put out
+// (v <= w).
+constexpr int kThreeDrawsShift = 21;
+constexpr std::uint32_t kThreeDraws = 1u << kThreeDrawsShift;
+constexpr int kPutOutShift = 22;
+constexpr std::uint32_t kPutOut = 1u << kPutOutShift;
 // How many draws past a draw its meaning reads.
 constexpr int kLookahead = 2;
 } // namespace draw
@@ -101,15 +105,12 @@ constexpr int kLookahead = 2;
 constexpr int kMostDrawsPerPixel = 6;
 constexpr int kMostDrawsAhead = 8 * kMostDrawsPerPixel;
 
-// A batch of draws, by role, one array each, so that a reader finds every role of draw i
-// at the same index from one address.
+// A batch of draws: the roles of draw i at index i.
 struct DrawRoles {
     static constexpr std::size_t kLanes = 32;
     static constexpr std::size_t kRoom = 4096 + kLanes + kMostDrawsAhead + draw::kLookahead;
 
-    std::uint16_t m_coolings[kRoom]; // remainders by step + 1
-    std::uint16_t m_moves[kRoom];
-    std::uint16_t m_putOuts[kRoom];
+    std::uint32_t m_roles[kRoom];
     // The numbers 0..32767 themselves; the lanes past the room are scratch for the last lanes.
     std::uint16_t m_numbers[kRoom + kLanes];
 };

@@ -35,18 +35,16 @@ TEST(DrawsTest, RemaindersAreExactForEveryDraw)
 }
 
 // What a draw means in each role, from its number and the two after it, by plain remainders.
-struct Roles {
-    std::uint32_t cooling, move, putOut;
-};
-Roles RolesOf(const std::uint32_t* numbers, std::uint32_t cooling, std::uint32_t move, std::uint32_t even,
-              std::uint32_t odd)
+std::uint32_t RolesOf(const std::uint32_t* numbers, std::uint32_t cooling, std::uint32_t move, std::uint32_t even,
+                      std::uint32_t odd)
 {
     const std::uint32_t r = numbers[0] % move;
     const std::uint32_t named = r < 8 ? r : (r & 1) ? odd : even;
+    const std::uint32_t moveRole = named == flame::kDrawAgain ? flame::draw::kTwoMoves | (numbers[1] % 8) << 16 : named << 16;
     const std::uint32_t u = numbers[0] % 101;
+    const std::uint32_t v = u ? numbers[1] % (u + 1) : 0;
     const std::uint32_t w = numbers[u ? 2 : 1] % 51;
-    return {numbers[0] % cooling, named == flame::kDrawAgain ? flame::draw::kTwoMoves | numbers[1] % 8 : named,
-            (u ? 3u : 2u) | u << flame::draw::kUShift | w << flame::draw::kWShift};
+    return numbers[0] % cooling | moveRole | (u ? flame::draw::kThreeDraws : 0) | (v <= w ? flame::draw::kPutOut : 0);
 }
 
 struct PlanCase {
@@ -88,12 +86,10 @@ TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
                 }
                 const flame::DrawRoles& roles = batch.Roles();
                 for (int i = 0; i < 48; ++i) {
-                    const Roles expected = RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd);
                     const std::ptrdiff_t at = batch.Next() + i;
                     ASSERT_EQ(roles.m_numbers[at], numbers[i]) << "round " << round << " draw " << i;
-                    ASSERT_EQ(roles.m_coolings[at], expected.cooling) << "round " << round << " draw " << i;
-                    ASSERT_EQ(roles.m_moves[at], expected.move) << "move " << c.move << " round " << round << " draw " << i;
-                    ASSERT_EQ(roles.m_putOuts[at], expected.putOut) << "round " << round << " draw " << i;
+                    ASSERT_EQ(roles.m_roles[at], RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd))
+                        << "move " << c.move << " round " << round << " draw " << i;
                 }
                 batch.Take(count);
                 for (int i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "flame/BurnMap.h"
+#include "flame/Crew.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rows.h"
@@ -46,11 +47,12 @@ struct Case {
     int transparency;
     DWORD seed;
     int frames;
+    bool everywhere = false; // every pixel but the top-left one differs from it, as on a photo
 };
 
 // A picture with a key-coloured ground, some pixels of the key colour inside its shapes
 // and a few of the gradient's own colours, so that every branch of the rules is taken.
-std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bool mask)
+std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bool mask, bool everywhere = false)
 {
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), mask ? 0 : 0x00102030);
     std::uint32_t state = seed * 2654435761u + 1;
@@ -59,8 +61,13 @@ std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bo
         for (int x = 0; x < width; ++x) {
             const std::uint32_t r = next();
             const bool shape = (x + y) % 7 < 4 || r % 5 == 0;
-            if (!shape || (x == 0 && y == 0))
+            if (x == 0 && y == 0)
                 continue;
+            if (!shape) {
+                if (everywhere) // near the ground's colour, never on it
+                    pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 0x00102031 + (r & 0x3F);
+                continue;
+            }
             pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
                 mask ? 0x00FFFFFF : (r % 11 == 0 ? 0x00FFFF00 : r % 13 == 0 ? 0x00FF0000 : (r & 0x00FFFFFF));
         }
@@ -79,17 +86,32 @@ protected:
         s_randomSeeded = false;
         s_lastFpsTickSet = false;
         s_frameCount = 0;
+        flame::s_frameThreads = 0;
         GdiTest::TearDown();
     }
 
-    // `between`, if given, changes both models alike before each frame.
+    // `between`, if given, changes both models alike before each frame. The fast step
+    // runs once on the caller's thread alone and once with every helper a frame can have.
     void Run(const Case& c, const std::string& name,
              const std::function<void(CFlame&, int frame)>& between = nullptr)
     {
-        SCOPED_TRACE(name);
+        for (int threads : {1, kAllThreads}) {
+            flame::s_frameThreads = threads;
+            Run(c, name, threads, between);
+            if (HasFatalFailure() || HasNonfatalFailure())
+                return;
+        }
+    }
+
+    static constexpr int kAllThreads = 3; // the caller's, one for the draws, one composing
+
+    void Run(const Case& c, const std::string& name, int threads,
+             const std::function<void(CFlame&, int frame)>& between)
+    {
+        SCOPED_TRACE(name + ", " + std::to_string(threads) + " thread(s)");
         const std::string picture = m_dir + "/" + name + ".bmp";
         const std::string mask = m_dir + "/" + name + "-mask.bmp";
-        testing_support::WriteBmp24(picture, c.width, c.height, Picture(c.width, c.height, c.seed, false));
+        testing_support::WriteBmp24(picture, c.width, c.height, Picture(c.width, c.height, c.seed, false, c.everywhere));
         testing_support::WriteBmp24(mask, c.width * 2 / 3 + 1, c.height * 2 / 3 + 1,
                                     Picture(c.width * 2 / 3 + 1, c.height * 2 / 3 + 1, c.seed + 7, true));
         CFlame oracle, fast;
@@ -184,6 +206,25 @@ TEST_F(EquivalenceTest, FullSizePictureInEveryMode)
     }
 }
 
+TEST_F(EquivalenceTest, PicturesWhereEveryPixelBurnsInEveryMode)
+{
+    // As on a photo: every pixel burns, flames reach everywhere, and about half of the
+    // pixels are written in each frame; the gradient is rebuilt halfway (Run).
+    const struct {
+        bool onlyFlame;
+        int transparency;
+        int direction;
+    } modes[] = {{true, -1, 1}, {false, -1, 4}, {false, 50, 7}, {false, 0, 2}};
+    int index = 0;
+    for (const auto& mode : modes) {
+        const Case c{.width = 211, .height = 97, .mask = false, .direction = mode.direction, .strength = 30,
+                     .step = index, .count = 60, .split = 30, .onlyFlame = mode.onlyFlame,
+                     .transparency = mode.transparency, .seed = 500u + std::uint32_t(index), .frames = 24,
+                     .everywhere = true};
+        Run(c, "everywhere" + std::to_string(index++));
+    }
+}
+
 TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
 {
     // The draws and the rows have a way for processors without AVX2; here it is taken on
@@ -206,13 +247,30 @@ TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
 TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
 {
     // The fast step keeps what it knows of the fire buffer and the gradient from frame to
-    // frame; whatever else changes them in between must show in the next frame.
+    // frame; whatever else changes them in between must show in the next frame: the fire
+    // buffer through CDib, through a device context and through its memory.
     const auto poke = [](CFlame& flame, int frame) {
         const int w = flame.m_fire.m_width, h = flame.m_fire.m_height;
         if (frame % 7 == 3) { // pixels of a gradient colour, of no entry's colour, and emptied
             flame.m_fire.SetPixelUnchecked(frame % w, (frame * 3) % h, flame.m_gradient.m_colors[2]);
             flame.m_fire.SetPixelUnchecked((frame * 5) % w, frame % h, 0x00ABCDEF);
             flame.m_fire.SetPixelUnchecked((frame * 2) % w, (frame * 7) % h, flame.m_keyColor);
+        }
+        if (frame % 7 == 5) { // through a device context holding the fire buffer's bitmap
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, flame.m_fire.m_hBitmap);
+            HBRUSH brush = CreateSolidBrush(frame % 2 ? flame.m_keyColor : flame.m_gradient.m_colors[1]);
+            const RECT block{frame % w, frame % h, frame % w + 3, frame % h + 2};
+            FillRect(dc, &block, brush);
+            DeleteObject(brush);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+        }
+        if (frame % 7 == 6) { // through its memory, said so
+            auto* words = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
+            words[std::size_t(frame * 11 % (w * h))] = 0x00ABCDEF;
+            words[std::size_t(frame * 13 % (w * h))] = platform::gdi::ColorToWord(flame.m_keyColor);
+            flame.m_fire.MarkChanged();
         }
         if (frame == 12) // an entry changed in place, and a repeated one: the first wins
             flame.m_gradient.m_colors[1] = flame.m_gradient.m_colors[0];

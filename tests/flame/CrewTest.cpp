@@ -1,0 +1,64 @@
+// The helper threads of a frame: how many a frame may use, and that each helper runs each
+// frame's job once and the caller learns when all are done.
+
+#include "flame/Crew.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+TEST(CrewTest, ThreadsComeFromTheSettingWithinTheCores)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int useful = std::min(cores, 3);
+    const struct {
+        const char* setting; // null: unset
+        int expected;
+    } cases[] = {{nullptr, useful}, {"1", 1}, {"2", std::min(cores, 2)}, {"64", useful},
+                 {"0", useful},     {"-3", useful}, {"two", useful}, {"2x", useful}, {"", useful}};
+    for (const auto& c : cases) {
+        if (c.setting)
+            setenv("PYRELUX_THREADS", c.setting, 1);
+        else
+            unsetenv("PYRELUX_THREADS");
+        EXPECT_EQ(flame::FrameThreads(), c.expected) << (c.setting ? c.setting : "(unset)");
+    }
+    unsetenv("PYRELUX_THREADS");
+    flame::s_frameThreads = 2;
+    EXPECT_EQ(flame::FrameThreads(), 2);
+    flame::s_frameThreads = 0;
+}
+
+TEST(CrewTest, EveryHelperRunsEachJobOnceBeforeWaitReturns)
+{
+    struct Tally {
+        std::atomic<int> runs[2];
+        std::atomic<int> round;
+        int seen[2][200];
+    } tally{};
+    flame::Crew crew(2);
+    ASSERT_EQ(crew.Helpers(), 2);
+    for (int round = 0; round < 200; ++round) {
+        tally.round.store(round);
+        crew.Start(
+            [](void* context, int helper) {
+                auto& t = *static_cast<Tally*>(context);
+                t.seen[helper][t.round.load()] += 1;
+                t.runs[helper].fetch_add(1);
+            },
+            &tally);
+        crew.Wait();
+        // Wait returned: both have run this round's job, and nothing runs now.
+        ASSERT_EQ(tally.runs[0].load(), round + 1);
+        ASSERT_EQ(tally.runs[1].load(), round + 1);
+    }
+    for (int helper = 0; helper < 2; ++helper)
+        for (int round = 0; round < 200; ++round)
+            ASSERT_EQ(tally.seen[helper][round], 1) << helper << " " << round;
+}
+
+} // namespace
