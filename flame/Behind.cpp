@@ -5,6 +5,7 @@
 #include "platform/gdi/PixelWord.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace flame {
 
@@ -60,12 +61,13 @@ constexpr std::uint32_t kNobody = 0xFFFFFFFF;
 
 } // namespace
 
-void Behind::Start(void* spots, bool wide, std::uint32_t* fire, const std::uint32_t* words,
+void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
                    std::uint32_t key, int width, int height, const Composition* composition, bool helper)
 {
     m_spots = spots;
     m_wide = wide;
     m_fire = fire;
+    m_touched = touched;
     m_words = words;
     m_key = key;
     m_width = width;
@@ -73,8 +75,7 @@ void Behind::Start(void* spots, bool wide, std::uint32_t* fire, const std::uint3
     m_blocks = (width + kBlock - 1) / kBlock;
     m_composition = composition;
     m_helper = helper;
-    m_inline = 0;
-    m_nextReady = std::min(kBlock + 1, width);
+    m_nextReady = helper ? std::min(kBlock + 1, width) : width + 1;
     m_visited.store(0, std::memory_order_relaxed);
     m_taken.store(0, std::memory_order_relaxed);
     m_wakeAt.store(kNobody, std::memory_order_relaxed);
@@ -95,9 +96,9 @@ void Behind::Publish(int columns)
         m_nextReady = columns >= m_width ? m_width + 1 : FinalAt(columns / kBlock, m_width);
         return;
     }
-    for (; m_inline < m_blocks && FinalAt(m_inline, m_width) <= columns; ++m_inline)
-        Do(m_inline);
-    m_nextReady = m_inline < m_blocks ? FinalAt(m_inline, m_width) : m_width + 1;
+    // Alone, the visit's thread composes after the visit, in whole rows: a block of columns
+    // at a time would go through every row's cache lines and pages once a block.
+    m_nextReady = m_width + 1;
 }
 
 bool Behind::Take(int& block)
@@ -109,7 +110,10 @@ bool Behind::Take(int& block)
 void Behind::Finish()
 {
     if (!m_helper) {
-        Publish(m_width);
+        if (m_fire)
+            WriteBack(0, m_width);
+        if (m_composition)
+            m_composition->Columns(0, m_width);
         return;
     }
     m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
@@ -145,38 +149,35 @@ void Behind::Do(int block) const
 
 namespace {
 
-// The words of the cells the visit has written in columns [from, to) since the map was
-// made, into the fire buffer: each is the word the cell names, which the buffer holds
-// already unless the visit wrote the cell this frame, so writing it again changes nothing
-// and the cells need no mark of this frame, which would have to be cleared (the cells are
-// read here and written by the visit's thread alone). Tiles of rows, so that the
-// column-major cells and the row-major buffer both go through the cache a line at a time;
-// sixteen cells none of which was ever written, most of a ring's, are passed over at once.
+// The words of the cells the visit wrote this frame in columns [from, to), into the fire
+// buffer, their marks cleared: each is the word the cell names. Tiles of rows, so that the
+// column-major cells and marks and the row-major buffer all go through the cache a line at
+// a time; sixteen cells none of which was written, most of a ring's, are passed over at
+// once.
 template <typename Cell>
-void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint32_t* __restrict fire,
-                      const std::uint32_t* __restrict words, std::uint32_t key, int width, int height, int from,
-                      int to)
+void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint8_t* __restrict touched,
+                      std::uint32_t* __restrict fire, const std::uint32_t* __restrict words, std::uint32_t key,
+                      int width, int height, int from, int to)
 {
-    using C = Cells<Cell>;
     constexpr int kTile = 16;
-    using Word = typename Spot<Cell>::Word;
-    constexpr Word kMark = Word(C::kWritten); // the cell is a spot's low half
     for (int y0 = 0; y0 < height; y0 += kTile) {
         const int y1 = std::min(height, y0 + kTile);
         for (int x = from; x < to; ++x) {
+            const std::ptrdiff_t first = std::ptrdiff_t(x) * height + y0;
+            // The bytes past a column's end are the next column's, or room at the very end.
+            std::uint64_t marks[2];
+            std::memcpy(marks, touched + first, sizeof marks);
+            if (y1 - y0 < kTile)
+                marks[0] = marks[1] = ~std::uint64_t(0);
+            if ((marks[0] | marks[1]) == 0)
+                continue;
             const Spot<Cell>* __restrict column = spots + std::ptrdiff_t(x) * height;
-            if (y1 - y0 == kTile) {
-                Word any = 0;
-                for (int y = y0; y < y1; ++y)
-                    any |= Spot<Cell>::Load(&column[y]);
-                if (!(any & kMark))
-                    continue;
-            }
             std::uint32_t* __restrict word = fire + std::ptrdiff_t(height - 1 - y0) * width + x;
             for (int y = y0; y < y1; ++y, word -= width) {
-                const Cell cell = column[y].m_cell;
-                if (cell & C::kWritten)
-                    *word = WordOfPassedCell(cell, words, key);
+                if (touched[std::ptrdiff_t(x) * height + y]) {
+                    *word = WordOfPassedCell(column[y].m_cell, words, key);
+                    touched[std::ptrdiff_t(x) * height + y] = 0;
+                }
             }
         }
     }
@@ -187,9 +188,9 @@ void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint32_t* __restr
 void Behind::WriteBack(int from, int to) const
 {
     if (m_wide)
-        WriteBackColumns(static_cast<const Spot<std::uint32_t>*>(m_spots), m_fire, m_words, m_key, m_width, m_height, from, to);
+        WriteBackColumns(static_cast<const Spot<std::uint32_t>*>(m_spots), m_touched, m_fire, m_words, m_key, m_width, m_height, from, to);
     else
-        WriteBackColumns(static_cast<const Spot<std::uint16_t>*>(m_spots), m_fire, m_words, m_key, m_width, m_height, from, to);
+        WriteBackColumns(static_cast<const Spot<std::uint16_t>*>(m_spots), m_touched, m_fire, m_words, m_key, m_width, m_height, from, to);
 }
 
 } // namespace flame

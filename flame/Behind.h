@@ -3,7 +3,7 @@
 // final once column x + 1 has been visited, as no later pixel writes it. For each final
 // block the pixel words the visit left in the map's cells are written into the fire buffer,
 // and the frame's columns there composed into the destination. A helper thread does it
-// while the visit goes on, or the visit's own thread between columns.
+// while the visit goes on; without one, the visit's own thread does it after the visit.
 
 #include "flame/BurnMap.h"
 #include "flame/Rows.h"
@@ -39,13 +39,14 @@ private:
 
 class Behind {
 public:
-    static constexpr int kBlock = 32; // columns
+    static constexpr int kBlock = 64; // columns
 
     // A frame's work behind the visit over these spots (narrow or wide cells): the words
-    // into `fire` unless it is null (the visit wrote them), and the composition, when
-    // given, which lives until Finish returns. `helper`: a helper thread will
+    // of the cells marked in `touched` into `fire`, the marks cleared, unless `fire` is
+    // null (the visit wrote them), and the composition, when given, which lives until
+    // Finish returns. `helper`: a helper thread will
     // Serve; else the visit's thread does the blocks from Visited.
-    void Start(void* spots, bool wide, std::uint32_t* fire, const std::uint32_t* words,
+    void Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
                std::uint32_t key, int width, int height, const Composition* composition, bool helper);
     // The visit's thread: columns [0, columns) have been visited.
     void Visited(int columns)
@@ -68,13 +69,13 @@ private:
     void* m_spots = nullptr;
     bool m_wide = false;
     std::uint32_t* m_fire = nullptr;
+    std::uint8_t* m_touched = nullptr;
     const std::uint32_t* m_words = nullptr;
     std::uint32_t m_key = 0;
     int m_width = 0, m_height = 0, m_blocks = 0;
     const Composition* m_composition = nullptr;
     bool m_helper = false;
     int m_nextReady = 0; // the visit's thread: columns visited at which the next block is final
-    int m_inline = 0;    // without a helper, the next block to do
     std::atomic<std::uint32_t> m_visited{0};
     std::atomic<std::uint32_t> m_taken{0};
     std::atomic<std::uint32_t> m_wakeAt{0xFFFFFFFF}; // the visited count a sleeping helper needs

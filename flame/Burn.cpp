@@ -52,17 +52,18 @@ struct Scan {
     // bottom-up rows, so that both come in one load.
     std::array<std::uint64_t, kSelf + 1> m_steps;
     // Where the visit writes pixel words itself: with no helper to write them behind it,
-    // straight away is cheaper than going over the cells again.
+    // straight away is cheaper than going over the cells again. Else it marks the cells
+    // it writes in `m_touched`, whose words the helper writes.
     std::uint32_t* m_fire;
+    std::uint8_t* m_touched;
 };
 
-// Whether the eight spots from `spots` are all idle (cell 0, or only marked as written).
+// Whether the eight spots from `spots` are all idle (cell 0).
 template <typename Cell>
 bool AllIdle(const Spot<Cell>* spots)
 {
     static_assert(Cells<Cell>::kEmpty == 0 && sizeof(Spot<Cell>) == 2 * sizeof(Cell));
-    constexpr std::uint64_t kLive = std::uint64_t(Cell(~Cells<Cell>::kWritten));
-    constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? (kLive << 32 | kLive) : kLive;
+    constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? 0x0000FFFF0000FFFFu : 0x00000000FFFFFFFFu;
     std::uint64_t any = 0;
     for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
         std::uint64_t word;
@@ -86,6 +87,7 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
     const std::uint64_t keyPass = std::uint64_t(PassedCell<Cell>(true, 0)) << 32 | f.m_key;
     const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
+    std::uint8_t* const touched = f.m_touched;
     // The read position is kept here, in a register, and handed back to the batch for refills.
     const DrawRoles* roles = nullptr;
     std::ptrdiff_t next = 0, end = 0;
@@ -102,7 +104,7 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
     // fixed step from pixel to pixel, and the neighbour's are a fixed step away.
     const auto visit = [&](S* spotAt, std::ptrdiff_t word) {
         const typename S::Word spot = S::Load(spotAt);
-        const Cell cell = Cell(Cell(spot) & Cell(~C::kWritten));
+        const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
@@ -138,6 +140,8 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         }
         if constexpr (Words)
             fire[word + std::int32_t(step >> 32)] = std::uint32_t(pass);
+        else
+            touched[(spotAt - spots) + std::int32_t(step)] = 1;
     };
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
@@ -155,7 +159,7 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(spotAt, spotAt + (height - y),
-                         [](const S& s) { return Cell(s.m_cell & Cell(~C::kWritten)) == C::kEmpty; }))
+                         [](const S& s) { return s.m_cell == C::kEmpty; }))
             reserve(kMostDrawsAhead);
         for (; y < height; ++y, ++spotAt, word -= width)
             visit(spotAt, word);
@@ -228,7 +232,8 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
     f.m_fire = helpers >= 1 ? nullptr : fire;
-    m_behind.Start(spots, wide, helpers >= 1 ? fire : nullptr, m_gradient.Words(), key, width, height,
+    f.m_touched = m_map.Touched();
+    m_behind.Start(spots, wide, helpers >= 1 ? fire : nullptr, m_map.Touched(), m_gradient.Words(), key, width, height,
                    composes ? &composition : nullptr, helpers >= 1);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);

@@ -72,6 +72,7 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 void BurnMap::Release()
 {
     m_burns.Reset();
+    m_touched.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
     m_pixels = 0;
@@ -134,7 +135,8 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_burns.Allocate(pixels) || !spots) {
+        // The touched bytes have room for a whole last group of sixteen.
+        if (!m_burns.Allocate(pixels) || !m_touched.Allocate(pixels + 16) || !spots) {
             Release();
             return false;
         }

@@ -22,28 +22,25 @@ namespace flame {
 // there; any other pixel holds the position it passes on without cooling: 0 when empty (it
 // ignites if it burns), the last entry for a colour in no entry. The mark is the top bit, so
 // that shifting it down gives the number of cooling draws; the bit below says the pixel
-// lies on the burning area, so an idle pixel (empty, not burning) is 0; the bit below that
-// says the visit has written the cell since the map was made, so that the pixel's word is
-// the one the cell names (see Behind.h). Narrow cells (16 bits) serve gradients of up to
-// kMostEntries entries, wide ones the rest.
+// lies on the burning area, so an idle pixel (empty, not burning) is 0. Narrow cells (16
+// bits) serve gradients of up to kMostEntries entries, wide ones the rest.
 template <typename Cell>
 struct Cells {
     static constexpr int kCoolsShift = sizeof(Cell) * 8 - 1;
     static constexpr Cell kCools = Cell(Cell(1) << kCoolsShift);
     static constexpr Cell kBurning = Cell(Cell(1) << (kCoolsShift - 1));
-    static constexpr Cell kWritten = Cell(Cell(1) << (kCoolsShift - 2));
-    static constexpr Cell kPosition = Cell(kWritten - 1);
+    static constexpr Cell kPosition = Cell(kBurning - 1);
     static constexpr Cell kEmpty = 0;
     static constexpr std::int64_t kMostEntries = kPosition;
 };
 
 // The cell a pixel gets when the visit writes a colour there: empty for the key colour,
-// else a flame of the colour's first entry; marked as written.
+// else a flame of the colour's first entry.
 template <typename Cell>
 constexpr Cell PassedCell(bool empty, int firstEntry)
 {
     using C = Cells<Cell>;
-    return Cell((empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools)) | C::kWritten);
+    return empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools);
 }
 
 // The pixel word of a cell the visit wrote (see PassedCell), `words` being the gradient's.
@@ -156,6 +153,9 @@ public:
     // Makes the map again unless it still describes these surfaces and this gradient.
     // False when its memory cannot be had.
     bool Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide);
+    // A byte a cell, column-major as the cells: 1 where the visit wrote the cell this frame
+    // and its word is still to be written; all 0 between frames.
+    std::uint8_t* Touched() { return m_touched.get(); }
     template <typename Cell>
     Spot<Cell>* SpotsOf()
     {
@@ -171,6 +171,7 @@ private:
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
     BurningBytes m_burns;
+    platform::PageArray<std::uint8_t> m_touched;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0;
