@@ -170,6 +170,12 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
 
 } // namespace
 
+// What one thread does in a frame's worth of the frame timer (10 ms), with room for the
+// painting around it: about four million draws (a full-HD photo takes nine), or the
+// composition of a 4K picture.
+constexpr std::uint64_t kHeavyDraws = 4'000'000;
+constexpr std::int64_t kHeavyPixels = 3840 * 2160;
+
 void FastStep::Hire()
 {
     m_hired = true;
@@ -227,7 +233,11 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     Composition composition;
     const bool composes = composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
                                           output.m_transparency, m_mixture);
-    const int helpers = m_crew ? m_crew->Helpers() : 0;
+    // Helpers save the visit's thread work but cost more than that in all, moving the map
+    // and the draws from core to core: they serve frames too heavy for one thread to keep
+    // up with the frame timer, unless told to serve every frame.
+    const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
+    const int helpers = m_crew && (heavy || FrameThreadsForced()) ? m_crew->Helpers() : 0;
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
@@ -255,6 +265,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     m_behind.Finish();
     if (helpers > 0)
         m_crew->Wait();
+    m_lastDraws = draws.Taken();
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
     return composes ? Made::Composed : Made::Burnt;

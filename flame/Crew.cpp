@@ -23,18 +23,33 @@ constexpr int kUsefulThreads = 3;
 
 } // namespace
 
+namespace {
+
+// PYRELUX_THREADS as a count, or 0 when it is unset or not a whole number of 1 or more.
+long ThreadSetting()
+{
+    const char* setting = std::getenv("PYRELUX_THREADS");
+    if (!setting || !*setting)
+        return 0;
+    char* end = nullptr;
+    const long wanted = std::strtol(setting, &end, 10);
+    return end && *end == '\0' && wanted >= 1 ? wanted : 0;
+}
+
+} // namespace
+
 int FrameThreads()
 {
     if (s_frameThreads > 0)
         return s_frameThreads;
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    if (const char* setting = std::getenv("PYRELUX_THREADS"); setting && *setting) {
-        char* end = nullptr;
-        const long wanted = std::strtol(setting, &end, 10);
-        if (end && *end == '\0' && wanted >= 1)
-            return int(std::min<long>({wanted, long(cores), long(kUsefulThreads)}));
-    }
-    return std::min(cores, kUsefulThreads);
+    const long cores = long(std::max(1u, std::thread::hardware_concurrency()));
+    const long wanted = ThreadSetting();
+    return int(std::min({wanted > 0 ? wanted : long(kUsefulThreads), cores, long(kUsefulThreads)}));
+}
+
+bool FrameThreadsForced()
+{
+    return s_frameThreads > 0 || ThreadSetting() > 0;
 }
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&

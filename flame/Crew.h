@@ -12,10 +12,13 @@
 namespace flame {
 
 // How many threads a frame may use, the caller's included: PYRELUX_THREADS when it is set
-// (1 keeps every frame on the caller's thread), else as many as the frame has uses for,
+// (1 keeps every frame on the caller's thread), else as many as a frame has uses for;
 // never more than the processor has cores.
 int FrameThreads();
-// Tests: when above 0, used instead of the environment and the cores.
+// Whether every frame uses them, as PYRELUX_THREADS asks; else only heavy frames do, as
+// helpers cost more processor time in all than they save on the caller's thread.
+bool FrameThreadsForced();
+// Tests: when above 0, every frame uses this many, whatever the environment and the cores.
 extern int s_frameThreads;
 
 class Crew {

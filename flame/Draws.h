@@ -160,6 +160,8 @@ public:
 
     // The generator's state after the last draw taken, and whether it has been seeded.
     std::uint32_t State() const;
+    // How many draws the frame has taken.
+    std::uint64_t Taken() const { return m_current < 0 ? 0 : std::uint64_t(m_current) * kBatch + std::uint64_t(m_next); }
     bool Seeded() const { return m_seeded; }
 
 private:

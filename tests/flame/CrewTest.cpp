@@ -15,21 +15,26 @@ TEST(CrewTest, ThreadsComeFromTheSettingWithinTheCores)
 {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int useful = std::min(cores, 3);
+    // A count of its own makes every frame use them; else heavy frames alone do.
     const struct {
         const char* setting; // null: unset
         int expected;
-    } cases[] = {{nullptr, useful}, {"1", 1}, {"2", std::min(cores, 2)}, {"64", useful},
-                 {"0", useful},     {"-3", useful}, {"two", useful}, {"2x", useful}, {"", useful}};
+        bool forced;
+    } cases[] = {{nullptr, useful, false}, {"1", 1, true},       {"2", std::min(cores, 2), true},
+                 {"64", useful, true},     {"0", useful, false}, {"-3", useful, false},
+                 {"two", useful, false},   {"2x", useful, false}, {"", useful, false}};
     for (const auto& c : cases) {
         if (c.setting)
             setenv("PYRELUX_THREADS", c.setting, 1);
         else
             unsetenv("PYRELUX_THREADS");
         EXPECT_EQ(flame::FrameThreads(), c.expected) << (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(flame::FrameThreadsForced(), c.forced) << (c.setting ? c.setting : "(unset)");
     }
     unsetenv("PYRELUX_THREADS");
     flame::s_frameThreads = 2;
     EXPECT_EQ(flame::FrameThreads(), 2);
+    EXPECT_TRUE(flame::FrameThreadsForced());
     flame::s_frameThreads = 0;
 }
 
