@@ -237,7 +237,8 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     // and the draws from core to core: they serve frames too heavy for one thread to keep
     // up with the frame timer, unless told to serve every frame.
     const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
-    const int helpers = m_crew && (heavy || FrameThreadsForced()) ? m_crew->Helpers() : 0;
+    const int hired = m_crew ? m_crew->Helpers() : 0;
+    const int helpers = FrameThreadsForced() ? std::min(hired, FrameThreads() - 1) : heavy ? hired : 0;
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);

@@ -225,6 +225,20 @@ TEST_F(EquivalenceTest, PicturesWhereEveryPixelBurnsInEveryMode)
     }
 }
 
+TEST_F(EquivalenceTest, FramesSwitchingBetweenOneThreadAndAllMatch)
+{
+    // A model's frames may go from its own thread to its helpers and back, as heavy frames
+    // come and go: the words written back behind the visit and those the visit writes
+    // itself must meet.
+    for (int direction : {1, 4}) {
+        const Case c{.width = 90, .height = 61, .mask = direction == 4, .direction = direction, .strength = 30,
+                     .step = 3, .count = 50, .split = 25, .onlyFlame = false, .transparency = direction == 4 ? 40 : -1,
+                     .seed = 700u + std::uint32_t(direction), .frames = 30, .everywhere = direction == 1};
+        Run(c, "switching" + std::to_string(direction),
+            [](CFlame&, int frame) { flame::s_frameThreads = frame % 5 < 2 ? 1 : kAllThreads; });
+    }
+}
+
 TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
 {
     // The draws and the rows have a way for processors without AVX2; here it is taken on
