@@ -188,6 +188,8 @@ void FastStep::Hire()
 void FastStep::Help(void* step, int helper)
 {
     FastStep& self = *static_cast<FastStep*>(step);
+    if (helper >= self.m_helpers)
+        return; // not needed this frame
     if (helper == 0)
         self.m_behind.Serve();
     else if (helper == 1)
@@ -227,18 +229,19 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));
-    DrawBatch& draws = m_draws;
-    draws.Start(crt::RandState(), s_randomSeeded, plan);
-
-    Composition composition;
-    const bool composes = composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
-                                          output.m_transparency, m_mixture);
     // Helpers save the visit's thread work but cost more than that in all, moving the map
     // and the draws from core to core: they serve frames too heavy for one thread to keep
     // up with the frame timer, unless told to serve every frame.
     const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
     const int hired = m_crew ? m_crew->Helpers() : 0;
     const int helpers = FrameThreadsForced() ? std::min(hired, FrameThreads() - 1) : heavy ? hired : 0;
+    m_helpers = helpers;
+    DrawBatch& draws = m_draws;
+    draws.Start(crt::RandState(), s_randomSeeded, plan, helpers >= 2);
+
+    Composition composition;
+    const bool composes = composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
+                                          output.m_transparency, m_mixture);
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);

@@ -30,8 +30,10 @@ bool DrawBatch::Allocate()
     return m_slots != nullptr;
 }
 
-void DrawBatch::Start(std::uint32_t state, bool seeded, const DrawPlan& plan)
+void DrawBatch::Start(std::uint32_t state, bool seeded, const DrawPlan& plan, bool ahead)
 {
+    // Alone, the reader makes each batch in the same slot, which stays in its caches.
+    m_ring = ahead ? kSlots : 1;
     m_first = state;
     m_seeded = seeded;
     m_plan = plan;
@@ -137,7 +139,7 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
 }
 
-[[gnu::target("avx2")]] inline void Store(std::uint16_t* to, __m256i value)
+[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
 }
@@ -208,8 +210,8 @@ template <bool kAnyDivisor, bool kCentre>
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
         // Low and upper halves into words, in order: unpacking works within each 128 bits.
         const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&roles.m_roles[i]), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&roles.m_roles[i + 8]), _mm256_permute2x128_si256(low, high, 0x31));
+        Store(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20));
+        Store(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31));
     }
     return i;
 }
@@ -259,16 +261,16 @@ bool DrawBatch::Claim(std::uint32_t index)
 
 void DrawBatch::Fill(std::uint32_t index)
 {
-    DrawRoles& roles = m_slots[index % kSlots];
+    DrawRoles& roles = m_slots[index % m_ring];
     const std::uint32_t state = Advance(m_first, std::ptrdiff_t(index) * kBatch);
 #if PYRELUX_X86_SIMD
     (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, 0, state, 0, m_plan);
 #else
     FillNarrow(roles, 0, state, 0, m_plan);
 #endif
-    m_ready[index % kSlots].store(index + 1, std::memory_order_seq_cst);
+    m_ready[index % m_ring].store(index + 1, std::memory_order_seq_cst);
     if (m_readerAsleep.load(std::memory_order_seq_cst))
-        Wake(m_ready[index % kSlots]);
+        Wake(m_ready[index % m_ring]);
 }
 
 void DrawBatch::Refill()
@@ -291,9 +293,9 @@ void DrawBatch::Refill()
         m_next -= kBatch;
         m_released.store(index, std::memory_order_seq_cst);
         if (m_producerAsleep.load(std::memory_order_seq_cst) &&
-            m_claimed.load(std::memory_order_relaxed) - index <= kSlots / 2)
+            m_claimed.load(std::memory_order_relaxed) - index <= m_ring / 2)
             Wake(m_released);
-        if (m_ready[index % kSlots].load(std::memory_order_acquire) != index + 1) {
+        if (m_ready[index % m_ring].load(std::memory_order_acquire) != index + 1) {
             if (Claim(index))
                 Fill(index);
             else // a producer is at it
@@ -301,13 +303,13 @@ void DrawBatch::Refill()
         }
     }
     m_current = index;
-    m_roles = &m_slots[index % kSlots];
+    m_roles = &m_slots[index % m_ring];
     m_end = kRoom - draw::kLookahead;
 }
 
 void DrawBatch::AwaitBatch(std::uint32_t index)
 {
-    std::atomic<std::uint32_t>& ready = m_ready[index % kSlots];
+    std::atomic<std::uint32_t>& ready = m_ready[index % m_ring];
     for (int i = 0; i < 64 && ready.load(std::memory_order_acquire) != index + 1; ++i)
         Pause();
     // Asleep until the producer has it; it wakes the reader it sees asleep.
@@ -336,11 +338,11 @@ void DrawBatch::Produce()
     while (m_phase.load(std::memory_order_acquire) == kDrawing) {
         const std::uint32_t index = m_claimed.load(std::memory_order_acquire);
         const std::uint32_t released = m_released.load(std::memory_order_acquire);
-        if (index - released >= kSlots) {
+        if (index - released >= m_ring) {
             // The ring is full: asleep until the reader has taken half of it.
             m_producerAsleep.store(true, std::memory_order_seq_cst);
             const std::uint32_t now = m_released.load(std::memory_order_seq_cst);
-            if (index - now > kSlots / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing)
+            if (index - now > m_ring / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing)
                 Sleep(m_released, now);
             m_producerAsleep.store(false, std::memory_order_relaxed);
             continue;

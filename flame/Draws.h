@@ -137,8 +137,9 @@ public:
 
     // False when its memory cannot be had.
     bool Allocate();
-    // Starts the frame's draws from the generator's state. No producer may be running.
-    void Start(std::uint32_t state, bool seeded, const DrawPlan& plan);
+    // Starts the frame's draws from the generator's state; `ahead`: a producer will run.
+    // No producer may be running.
+    void Start(std::uint32_t state, bool seeded, const DrawPlan& plan, bool ahead = false);
     // Ends the frame's draws: a producer returns from Produce soon after.
     void Finish();
     // A helper's part of the frame: works batches out ahead of the reader from the first
@@ -183,6 +184,7 @@ private:
     std::uint32_t m_first = 0;   // the state before the frame's first draw
     bool m_seeded = false;
     DrawPlan m_plan;
+    std::uint32_t m_ring = kSlots; // slots in use
     // Shared with a producer.
     std::atomic<std::uint32_t> m_phase{kBeforeFirstDraw};
     std::atomic<std::uint32_t> m_claimed{0};  // batches claimed to be worked out

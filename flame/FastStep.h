@@ -55,6 +55,7 @@ private:
     Behind m_behind;
     std::unique_ptr<Crew> m_crew;
     bool m_hired = false;
+    int m_helpers = 0; // this frame's
     std::uint64_t m_lastDraws = 0; // the last frame's, which tell how heavy the next will be
 };
 
