@@ -164,13 +164,14 @@ void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint8_t* __restri
         const int y1 = std::min(height, y0 + kTile);
         for (int x = from; x < to; ++x) {
             const std::ptrdiff_t first = std::ptrdiff_t(x) * height + y0;
-            // The bytes past a column's end are the next column's, or room at the very end.
-            std::uint64_t marks[2];
-            std::memcpy(marks, touched + first, sizeof marks);
-            if (y1 - y0 < kTile)
-                marks[0] = marks[1] = ~std::uint64_t(0);
-            if ((marks[0] | marks[1]) == 0)
-                continue;
+            // A column's last, shorter tile is gone over one by one: the bytes past it are
+            // the next column's, which the visit may be writing.
+            if (y1 - y0 == kTile) {
+                std::uint64_t marks[2];
+                std::memcpy(marks, touched + first, sizeof marks);
+                if ((marks[0] | marks[1]) == 0)
+                    continue;
+            }
             const Spot<Cell>* __restrict column = spots + std::ptrdiff_t(x) * height;
             std::uint32_t* __restrict word = fire + std::ptrdiff_t(height - 1 - y0) * width + x;
             for (int y = y0; y < y1; ++y, word -= width) {

@@ -135,8 +135,7 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        // The touched bytes have room for a whole last group of sixteen.
-        if (!m_burns.Allocate(pixels) || !m_touched.Allocate(pixels + 16) || !spots) {
+        if (!m_burns.Allocate(pixels) || !m_touched.Allocate(pixels) || !spots) {
             Release();
             return false;
         }

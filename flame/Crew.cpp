@@ -2,14 +2,13 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <string>
-#include <system_error>
 
 
 namespace flame {
@@ -36,13 +35,24 @@ long ThreadSetting()
     return end && *end == '\0' && wanted >= 1 ? wanted : 0;
 }
 
+// The cores this process may run on, which a container or an affinity mask may make fewer
+// than the machine's.
+long Cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return long(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 int FrameThreads()
 {
     if (s_frameThreads > 0)
         return s_frameThreads;
-    const long cores = long(std::max(1u, std::thread::hardware_concurrency()));
+    const long cores = Cores();
     const long wanted = ThreadSetting();
     return int(std::min({wanted > 0 ? wanted : long(kUsefulThreads), cores, long(kUsefulThreads)}));
 }
@@ -82,14 +92,17 @@ void AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t old)
 
 Crew::Crew(int helpers)
 {
-    for (int i = 0; i < helpers; ++i) {
-        try {
+    // A thread or memory refused leaves fewer helpers; the frame does their part itself.
+    try {
+        m_threads.reserve(std::size_t(std::max(helpers, 0)));
+        for (int i = 0; i < helpers; ++i) {
             m_threads.emplace_back([this, i] { Serve(i); });
-        } catch (const std::system_error&) {
-            break; // fewer helpers; the frame does their part itself
+            // A thread's name has room for 15 characters: helpers are numbered 1 to 9.
+            char name[16] = "pyrelux-frame?";
+            name[13] = char('1' + std::min(i, 8));
+            pthread_setname_np(m_threads.back().native_handle(), name);
         }
-        const std::string name = "pyrelux-frame" + std::to_string(i + 1);
-        pthread_setname_np(m_threads.back().native_handle(), name.c_str());
+    } catch (...) {
     }
 }
 

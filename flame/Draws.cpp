@@ -285,7 +285,8 @@ void DrawBatch::Refill()
         // The reader makes the first batch while a producer wakes to make the next ones.
         Claim(0);
         m_phase.store(kDrawing, std::memory_order_release);
-        Wake(m_phase);
+        if (m_ring > 1) // a producer waits for it
+            Wake(m_phase);
         Fill(0);
     } else {
         // What is left of this batch is also at the start of the next one.
@@ -336,8 +337,10 @@ void DrawBatch::Produce()
     for (std::uint32_t phase; (phase = m_phase.load(std::memory_order_acquire)) == kBeforeFirstDraw;)
         AwaitChange(m_phase, phase);
     while (m_phase.load(std::memory_order_acquire) == kDrawing) {
-        const std::uint32_t index = m_claimed.load(std::memory_order_acquire);
+        // Released first: the reader releases a batch before it claims the next, so the
+        // claimed count read after it is never behind it.
         const std::uint32_t released = m_released.load(std::memory_order_acquire);
+        const std::uint32_t index = m_claimed.load(std::memory_order_acquire);
         if (index - released >= m_ring) {
             // The ring is full: asleep until the reader has taken half of it.
             m_producerAsleep.store(true, std::memory_order_seq_cst);

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
 TEST(CrewTest, ThreadsComeFromTheSettingWithinTheCores)
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores the process may run on, as a container or `taskset` leaves them.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int cores = std::max(1, CPU_COUNT(&set));
     const int useful = std::min(cores, 3);
     // A count of its own makes every frame use them; else heavy frames alone do.
     const struct {
