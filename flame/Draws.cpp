@@ -139,9 +139,14 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
 }
 
-[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value)
+// A batch made for another thread's reading goes past this core's caches, so that the
+// reader's copies of the slot's last batch need not be taken back line by line.
+[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value, bool stream)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
+    if (stream)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
 }
 
 // The remainders of 16 numbers by a divisor from 2 to 2^15 - 1.
@@ -180,7 +185,7 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 // The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
 // cooling and move divisors, and the centre's draw again, only where the plan needs them.
 template <bool kAnyDivisor, bool kCentre>
-[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
+[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan, bool stream)
 {
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
     const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
@@ -210,14 +215,14 @@ template <bool kAnyDivisor, bool kCentre>
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
         // Low and upper halves into words, in order: unpacking works within each 128 bits.
         const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
-        Store(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20));
-        Store(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31));
+        Store(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20), stream);
+        Store(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31), stream);
     }
     return i;
 }
 
 [[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
-                                      std::ptrdiff_t rolesFrom, const DrawPlan& plan)
+                                      std::ptrdiff_t rolesFrom, const DrawPlan& plan, bool stream)
 {
     FillNumbersWide(roles, from, state);
     const bool any = !plan.m_cooling.m_take || !plan.m_move.m_take;
@@ -225,17 +230,19 @@ template <bool kAnyDivisor, bool kCentre>
     const bool centre = evenAgain && oddAgain;
     // A plan that draws again for one parity only is not the burn step's; one by one serves it.
     const std::ptrdiff_t i = evenAgain != oddAgain ? rolesFrom
-                             : any ? (centre ? RolesWide<true, true>(roles, rolesFrom, plan)
-                                             : RolesWide<true, false>(roles, rolesFrom, plan))
-                                   : (centre ? RolesWide<false, true>(roles, rolesFrom, plan)
-                                             : RolesWide<false, false>(roles, rolesFrom, plan));
+                             : any ? (centre ? RolesWide<true, true>(roles, rolesFrom, plan, stream)
+                                             : RolesWide<true, false>(roles, rolesFrom, plan, stream))
+                                   : (centre ? RolesWide<false, true>(roles, rolesFrom, plan, stream)
+                                             : RolesWide<false, false>(roles, rolesFrom, plan, stream));
     FillRoles(roles, i, kRoom - draw::kLookahead, plan);
+    if (stream)
+        _mm_sfence(); // the streamed roles are seen before the batch is said to be ready
 }
 
 #endif
 
 void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std::ptrdiff_t rolesFrom,
-                const DrawPlan& plan)
+                const DrawPlan& plan, bool)
 {
     FillNumbers(roles, from, state);
     FillRoles(roles, rolesFrom, kRoom - draw::kLookahead, plan);
@@ -259,14 +266,14 @@ bool DrawBatch::Claim(std::uint32_t index)
     return m_claimed.compare_exchange_strong(index, index + 1, std::memory_order_acq_rel);
 }
 
-void DrawBatch::Fill(std::uint32_t index)
+void DrawBatch::Fill(std::uint32_t index, bool ahead)
 {
     DrawRoles& roles = m_slots[index % m_ring];
     const std::uint32_t state = Advance(m_first, std::ptrdiff_t(index) * kBatch);
 #if PYRELUX_X86_SIMD
-    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, 0, state, 0, m_plan);
+    (s_drawsWithoutAvx2 ? FillNarrow : FillWide)(roles, 0, state, 0, m_plan, ahead);
 #else
-    FillNarrow(roles, 0, state, 0, m_plan);
+    FillNarrow(roles, 0, state, 0, m_plan, ahead);
 #endif
     m_ready[index % m_ring].store(index + 1, std::memory_order_seq_cst);
     if (m_readerAsleep.load(std::memory_order_seq_cst))
@@ -351,7 +358,7 @@ void DrawBatch::Produce()
             continue;
         }
         if (Claim(index))
-            Fill(index);
+            Fill(index, true);
     }
 }
 

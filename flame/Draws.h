@@ -110,7 +110,7 @@ struct DrawRoles {
     static constexpr std::size_t kLanes = 32;
     static constexpr std::size_t kRoom = 4096 + kLanes + kMostDrawsAhead + draw::kLookahead;
 
-    std::uint32_t m_roles[kRoom];
+    alignas(64) std::uint32_t m_roles[kRoom];
     // The numbers 0..32767 themselves; the lanes past the room are scratch for the last lanes.
     std::uint16_t m_numbers[kRoom + kLanes];
 };
@@ -169,8 +169,9 @@ private:
     enum Phase : std::uint32_t { kBeforeFirstDraw, kDrawing, kFinished };
 
     void Refill();
-    // The batch into its slot; `index` must be claimed by the caller.
-    void Fill(std::uint32_t index);
+    // The batch into its slot; `index` must be claimed by the caller. `ahead`: made for
+    // the reader on another thread.
+    void Fill(std::uint32_t index, bool ahead = false);
     // Claims the next batch to work out, if it is `index`.
     bool Claim(std::uint32_t index);
     // The reader: waits for a producer to finish the batch it claimed.
