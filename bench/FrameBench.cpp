@@ -1,10 +1,9 @@
 // The frame step at three picture sizes in each output mode, on a flame that has burnt
 // for a while: the fast implementation beside the straight one that states the rules
 // (the oracle), the "draw floor", which makes exactly the frame's random draws and
-// remainders and nothing else, and the fast step's check of the burning surface.
+// remainders and nothing else.
 
 #include "bench/Scene.h"
-#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rules.h"
@@ -121,27 +120,6 @@ void DrawFloorInLanes(benchmark::State& state)
 #endif
 }
 
-// What every fast frame pays to see the burning surface changed in place: its pixels
-// compared with the bytes the map was made from.
-void BurningCheck(benchmark::State& state)
-{
-    Scene scene(state);
-    if (!scene.Ready(state))
-        return;
-    const std::size_t pixels = std::size_t(scene.m_width) * std::size_t(scene.m_height);
-    const auto* words = reinterpret_cast<const std::uint32_t*>(scene.m_flame->m_burning.m_bits);
-    const std::uint32_t key = platform::gdi::ColorToWord(scene.m_flame->m_keyColor);
-    flame::BurningBytes bytes;
-    if (!bytes.Allocate(pixels)) {
-        state.SkipWithError("no memory");
-        return;
-    }
-    bytes.Record(words, pixels, key);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bytes.Same(words, pixels, key));
-    state.SetItemsProcessed(state.iterations() * std::int64_t(pixels));
-}
-
 void BM_OracleFlameOnly(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, true, -1); }
 void BM_OracleOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, -1); }
 void BM_OracleBlend(benchmark::State& state) { DrawFrames(state, Kernel::Oracle, false, 50); }
@@ -150,7 +128,6 @@ void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, f
 void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
 void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
 void BM_DrawFloorInLanes(benchmark::State& state) { DrawFloorInLanes(state); }
-void BM_BurningCheck(benchmark::State& state) { BurningCheck(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -167,4 +144,3 @@ BENCHMARK(BM_FastOverlay)->Apply(Sizes);
 BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
-BENCHMARK(BM_BurningCheck)->Apply(Sizes);

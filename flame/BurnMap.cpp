@@ -1,5 +1,4 @@
 #include "flame/BurnMap.h"
-#include "flame/Simd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,26 +9,6 @@ bool s_refuseBurnMap = false;
 
 using platform::gdi::ColorToWord;
 using platform::gdi::kColorBits;
-
-void BurningBytes::Record(const std::uint32_t* words, std::size_t pixels, std::uint32_t key)
-{
-    std::uint8_t* burns = m_burns.get();
-    for (std::size_t i = 0; i < pixels; ++i)
-        burns[i] = std::uint8_t((words[i] & kColorBits) != key);
-}
-
-#if PYRELUX_X86_SIMD
-[[gnu::target_clones("avx2", "default")]]
-#endif
-bool BurningBytes::Same(const std::uint32_t* words, std::size_t pixels, std::uint32_t key) const
-{
-    // No early exit: one pass the compiler runs many pixels at a time.
-    const std::uint8_t* burns = m_burns.get();
-    std::uint8_t differ = 0;
-    for (std::size_t i = 0; i < pixels; ++i)
-        differ |= std::uint8_t(std::uint8_t((words[i] & kColorBits) != key) ^ burns[i]);
-    return differ == 0;
-}
 
 bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 {
@@ -71,7 +50,6 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 
 void BurnMap::Release()
 {
-    m_burns.Reset();
     m_touched.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
@@ -129,30 +107,28 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
     const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     const std::uint32_t key = ColorToWord(flame.m_keyColor);
-    const auto* burning = reinterpret_cast<const std::uint32_t*>(flame.m_burning.m_bits);
     if (pixels != m_pixels || wide != m_wide) {
         Release();
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_burns.Allocate(pixels) || !m_touched.Allocate(pixels) || !spots) {
+        if (!m_touched.Allocate(pixels) || !spots) {
             Release();
             return false;
         }
         m_pixels = pixels;
         m_wide = wide;
     }
-    // The fire buffer is written only by the burn step, unless its version says otherwise;
-    // the burning surface's pixels are compared, as writes to it through its memory are
-    // the caller's own.
-    const std::uint64_t fireVersion = flame.m_fire.Version();
+    // The fire buffer is written only by the burn step and the burning surface not at all,
+    // unless their versions say otherwise.
+    const std::uint64_t fireVersion = flame.m_fire.Version(), burningVersion = flame.m_burning.Version();
     const bool same = !gradientChanged && m_fire == flame.m_fire.m_hBitmap &&
                       m_burning == flame.m_burning.m_hBitmap && m_width == width && m_height == height &&
-                      m_key == key && m_fireVersion == fireVersion && m_burns.Same(burning, pixels, key);
+                      m_key == key && m_fireVersion == fireVersion && m_burningVersion == burningVersion;
     if (same)
         return true;
     m_fireVersion = fireVersion;
-    m_burns.Record(burning, pixels, key);
+    m_burningVersion = burningVersion;
     if (wide)
         Make(m_wideSpots.get(), flame, gradient, key);
     else

@@ -129,25 +129,8 @@ private:
     std::uint32_t m_mask = 0;
 };
 
-// Which pixels of a burning surface burn (differ from the key), a byte each. All the map
-// takes from the burning surface is this, and comparing it with the surface each frame is
-// the one check that sees every change made in place: through CDib, through a device
-// context holding the bitmap, or through m_bits.
-class BurningBytes {
-public:
-    bool Allocate(std::size_t pixels) { return m_burns.Allocate(pixels); }
-    void Reset() { m_burns.Reset(); }
-    // Takes the bytes of `pixels` words.
-    void Record(const std::uint32_t* words, std::size_t pixels, std::uint32_t key);
-    // Whether `pixels` words burn where the bytes say, and only there.
-    bool Same(const std::uint32_t* words, std::size_t pixels, std::uint32_t key) const;
-
-private:
-    platform::PageArray<std::uint8_t> m_burns;
-};
-
-// The map of spots and the copy of the fire buffer it was made from; the burn step writes
-// the cells and the copy, and hands the copy on.
+// The map of spots, and the versions of the fire buffer and the burning surface it was
+// made from; the burn step writes the cells.
 class BurnMap {
 public:
     // Makes the map again unless it still describes these surfaces and this gradient.
@@ -170,14 +153,14 @@ private:
     template <typename Cell>
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
-    BurningBytes m_burns;
     platform::PageArray<std::uint8_t> m_touched;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
-    std::uint64_t m_fireVersion = 0; // the fire buffer's version the map describes
+    // The versions of the fire buffer and the burning surface the map describes.
+    std::uint64_t m_fireVersion = 0, m_burningVersion = 0;
     HBITMAP m_burning = nullptr;
     int m_width = 0, m_height = 0;
     std::uint32_t m_key = 0;

@@ -303,8 +303,8 @@ TEST_F(EquivalenceTest, TheBurningAreaChangedInPlaceIsSeen)
 {
     // The fast step keeps which pixels burn from frame to frame. The burning surface changed
     // in place, its bitmap the same, in each way a caller has: through CDib, through a device
-    // context holding the bitmap, and through its pixel memory; each change starts some
-    // pixels burning and stops others.
+    // context holding the bitmap, and through its pixel memory, said so (MarkChanged);
+    // each change starts some pixels burning and stops others.
     const auto burn = [](CFlame& flame, int frame) {
         CDib& burning = flame.m_burning;
         const int w = burning.m_width, h = burning.m_height;
@@ -329,6 +329,7 @@ TEST_F(EquivalenceTest, TheBurningAreaChangedInPlaceIsSeen)
             auto* words = reinterpret_cast<std::uint32_t*>(burning.m_bits);
             words[std::size_t(frame * 7 % (w * h))] = platform::gdi::ColorToWord(flame.m_keyColor);
             words[std::size_t(frame * 11 % (w * h))] = platform::gdi::ColorToWord(colour);
+            burning.MarkChanged();
             break;
         }
         default: break;
