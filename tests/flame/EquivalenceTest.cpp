@@ -239,6 +239,15 @@ TEST_F(EquivalenceTest, FramesSwitchingBetweenOneThreadAndAllMatch)
     }
 }
 
+TEST_F(EquivalenceTest, HundredsOfFramesOnHelpers)
+{
+    // A long flame on helpers, with a frame on one thread now and then: whatever the visit
+    // leaves for the helper must be gone by the next frame, however many come.
+    const Case c{.width = 40, .height = 31, .mask = true, .direction = 7, .strength = 60, .step = 2, .count = 30,
+                 .split = 10, .onlyFlame = false, .transparency = -1, .seed = 900u, .frames = 600, .everywhere = true};
+    Run(c, "hundreds", [](CFlame&, int frame) { flame::s_frameThreads = frame % 97 == 50 ? 1 : kAllThreads; });
+}
+
 TEST_F(EquivalenceTest, WithoutAvx2EveryModeStillMatches)
 {
     // The draws and the rows have a way for processors without AVX2; here it is taken on
