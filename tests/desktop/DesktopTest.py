@@ -392,14 +392,22 @@ def check_choice_by_click(program, failures):
     desktop.move(*program.at(BMP))
     desktop.click()
     dialog = desktop.find(lambda t: t == "Open Image", 10, '"Open Image" after a click on "BMP"')
-    x, y = desktop.origin(dialog)
-    w, h = desktop.size(dialog)
     main = program.main_window()
-    mx, my = desktop.origin(main)
-    mw, mh = desktop.size(main)
-    failures.check(abs((x + w // 2) - (mx + mw // 2)) <= 1 and abs((y + h // 2) - (my + mh // 2)) <= 1,
+    places = {}
+
+    def centred():
+        # Read again until the window manager has framed and placed the new window: on a
+        # slow run the first reading can come before it has.
+        places["dialog"] = desktop.origin(dialog) + desktop.size(dialog)
+        places["main"] = desktop.origin(main) + desktop.size(main)
+        x, y, w, h = places["dialog"]
+        mx, my, mw, mh = places["main"]
+        return abs((x + w // 2) - (mx + mw // 2)) <= 1 and abs((y + h // 2) - (my + mh // 2)) <= 1
+
+    failures.check(settles(desktop, centred, 3),
                    '"Open Image" opens over the middle of the main dialog (%d,%d %dx%d over %d,%d %dx%d)'
-                   % (x, y, w, h, mx, my, mw, mh))
+                   % (places["dialog"] + places["main"]))
+    x, y, w, h = places["dialog"]
     desktop.warp(x + w // 2, y + h // 2)
     program.open_picture("pyrelux.bmp")
     failures.check(settles(desktop, lambda: "FPS(" in program.title()),
