@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 
 namespace testing_support {
@@ -33,6 +34,13 @@ std::string TempDir()
 {
     const std::string name = CurrentTestName();
     auto dir = std::filesystem::temp_directory_path() / ("pyrelux-test-" + std::to_string(::getpid())) / name;
+    // A process of an earlier run may have had the same number: what it left is cleared at
+    // this test's first call, so that no file of it gets in the way (a pipe, a link).
+    static std::set<std::string> s_cleared;
+    if (s_cleared.insert(dir.string()).second) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     std::filesystem::create_directories(dir);
     return dir.string();
 }
