@@ -75,6 +75,8 @@ void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* to
     m_blocks = (width + kBlock - 1) / kBlock;
     m_composition = composition;
     m_helper = helper;
+    // Alone, the visit's thread composes after the visit, in whole rows (Finish): a block of
+    // columns at a time would go through every row's cache lines and pages once a block.
     m_nextReady = helper ? std::min(kBlock + 1, width) : width + 1;
     m_visited.store(0, std::memory_order_relaxed);
     m_taken.store(0, std::memory_order_relaxed);
@@ -89,16 +91,10 @@ static int FinalAt(int block, int width)
 
 void Behind::Publish(int columns)
 {
-    if (m_helper) {
-        m_visited.store(std::uint32_t(columns), std::memory_order_seq_cst);
-        if (std::uint32_t(columns) >= m_wakeAt.load(std::memory_order_seq_cst))
-            Wake(m_visited);
-        m_nextReady = columns >= m_width ? m_width + 1 : FinalAt(columns / kBlock, m_width);
-        return;
-    }
-    // Alone, the visit's thread composes after the visit, in whole rows: a block of columns
-    // at a time would go through every row's cache lines and pages once a block.
-    m_nextReady = m_width + 1;
+    m_visited.store(std::uint32_t(columns), std::memory_order_seq_cst);
+    if (std::uint32_t(columns) >= m_wakeAt.load(std::memory_order_seq_cst))
+        Wake(m_visited);
+    m_nextReady = columns >= m_width ? m_width + 1 : FinalAt(columns / kBlock, m_width);
 }
 
 bool Behind::Take(int& block)

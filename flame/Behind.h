@@ -48,7 +48,7 @@ public:
     // Serve; else the visit's thread does the blocks from Visited.
     void Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
                std::uint32_t key, int width, int height, const Composition* composition, bool helper);
-    // The visit's thread: columns [0, columns) have been visited.
+    // The visit's thread: columns [0, columns) have been visited. Only a helper is told.
     void Visited(int columns)
     {
         if (columns >= m_nextReady) [[unlikely]]

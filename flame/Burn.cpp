@@ -84,7 +84,7 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
     const int width = f.m_width, height = f.m_height;
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
-    const std::uint64_t keyPass = std::uint64_t(PassedCell<Cell>(true, 0)) << 32 | f.m_key;
+    const std::uint64_t keyPass = f.m_key; // the key's word, and above it an empty cell
     const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
     std::uint8_t* const touched = f.m_touched;

@@ -39,11 +39,15 @@ long ThreadSetting()
 // than the machine's.
 long Cores()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return long(std::max(1u, std::thread::hardware_concurrency()));
+    // Asked once: frames ask for every frame, and a system call a frame is not worth it.
+    static const long s_cores = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            return long(std::max(1, CPU_COUNT(&set)));
+        return long(std::max(1u, std::thread::hardware_concurrency()));
+    }();
+    return s_cores;
 }
 
 } // namespace

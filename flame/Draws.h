@@ -11,7 +11,8 @@
 
 namespace flame {
 
-// Exact remainders of a 15-bit draw by any divisor up to 2^16, without a division: for
+// Exact remainders of a 15-bit draw by any divisor up to 2^16, without a division (the
+// draw floor's benchmark makes its remainders so): for
 // numbers and divisors up to 2^16, ((M × r mod 2^32) × d) >> 32 with M = 2^32 / d + 1 is
 // r mod d. Divisors past the draws' range act as 2^16, which leaves every draw as it is.
 struct Divisor {
