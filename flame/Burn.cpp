@@ -102,8 +102,11 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
     };
     // The pixel's spot, by address, and its word in the fire buffer: both move on by a
     // fixed step from pixel to pixel, and the neighbour's are a fixed step away.
-    const auto visit = [&](S* spotAt, std::ptrdiff_t word) {
-        const typename S::Word spot = S::Load(spotAt);
+    constexpr std::uint32_t kBelow = 4; // the neighbour (0, 1)
+    static_assert(kNeighbours[kBelow].dx == 0 && kNeighbours[kBelow].dy == 1);
+    using Word = typename S::Word;
+    constexpr Word kCellMask = Word(Cell(~Cell(0)));
+    const auto visit = [&](S* spotAt, std::ptrdiff_t word, Word spot, Word& below) {
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
@@ -129,15 +132,19 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
+        Cell written;
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
             const std::uint32_t putOut = roles->m_roles[next];
             next += 2 + std::ptrdiff_t((putOut >> draw::kThreeDrawsShift) & 1);
             const std::uint64_t keep = std::uint64_t((putOut >> draw::kPutOutShift) & 1) - 1; // all ones unless put out
             pass = (pass & keep) | (keyPass & ~keep);
-            to = Cell(std::uint32_t(pass >> 32) | C::kBurning);
+            written = Cell(std::uint32_t(pass >> 32) | C::kBurning);
         } else {
-            to = Cell(pass >> 32);
+            written = Cell(pass >> 32);
         }
+        to = written;
+        if (neighbour == kBelow)
+            below = (below & ~kCellMask) | Word(written);
         if constexpr (Words)
             fire[word + std::int32_t(step >> 32)] = std::uint32_t(pass);
         else
@@ -153,16 +160,22 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
             if (AllIdle(spotAt))
                 continue;
             reserve(kMostDrawsAhead);
+            Word group[9];
+            for (int i = 0; i < 8; ++i)
+                group[i] = S::Load(spotAt + i);
             std::ptrdiff_t pixelWord = word;
+#pragma GCC unroll 8
             for (int i = 0; i < 8; ++i, pixelWord -= width)
-                visit(spotAt + i, pixelWord);
+                visit(spotAt + i, pixelWord, group[i], group[i + 1]);
         }
         // The generator is seeded at the first draw: no batch for a tail of idle cells.
         if (!std::all_of(spotAt, spotAt + (height - y),
                          [](const S& s) { return s.m_cell == C::kEmpty; }))
             reserve(kMostDrawsAhead);
-        for (; y < height; ++y, ++spotAt, word -= width)
-            visit(spotAt, word);
+        for (; y < height; ++y, ++spotAt, word -= width) {
+            Word below = 0;
+            visit(spotAt, word, S::Load(spotAt), below);
+        }
         behind.Visited(x + 1);
     }
     draws.Take(next - draws.Next());
