@@ -27,31 +27,100 @@ bool Composition::For(const CFlame& flame, HDC hdc, int left, int top, bool only
     m_blend = !onlyFlame && transparency != -1;
     if (m_blend)
         mixture.For(transparency);
+    m_transparency = transparency;
     m_mixture = &mixture;
     m_key = platform::gdi::ColorToWord(flame.m_keyColor);
     m_fire = reinterpret_cast<const std::uint32_t*>(flame.m_fire.m_bits);
     m_image = reinterpret_cast<const std::uint32_t*>(flame.m_image.m_bits);
+    m_imageVersion = flame.m_image.Version();
     return true;
 }
 
-void Composition::Columns(int from, int to) const
+bool Composition::Continues(const Composition& last, std::uint64_t before) const
 {
-    const std::int64_t x0 = std::max(m_x0, m_originX + from), x1 = std::min(m_x1, m_originX + to);
-    if (x0 >= x1 || m_y0 >= m_y1)
-        return; // nothing of these columns falls inside the clip
+    return before != 0 && before == last.m_target.m_version && m_target.m_row0 == last.m_target.m_row0 &&
+           m_target.m_stride == last.m_target.m_stride && m_originX == last.m_originX &&
+           m_originY == last.m_originY && m_x0 == last.m_x0 && m_x1 == last.m_x1 && m_y0 == last.m_y0 &&
+           m_y1 == last.m_y1 && m_onlyFlame == last.m_onlyFlame && m_blend == last.m_blend &&
+           (!m_blend || m_transparency == last.m_transparency) && m_key == last.m_key && m_fire == last.m_fire &&
+           m_image == last.m_image && m_imageVersion == last.m_imageVersion && m_width == last.m_width &&
+           m_height == last.m_height;
+}
+
+void Composition::Compose(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const
+{
     // Source rows are stored bottom-up; column col of the target shows x = col - originX.
-    const std::ptrdiff_t first = std::ptrdiff_t(x0 - m_originX), count = std::ptrdiff_t(x1 - x0);
-    for (std::int64_t row = m_y0; row < m_y1; ++row) {
-        const std::ptrdiff_t sourceRow = std::ptrdiff_t(m_height - 1 - (row - m_originY)) * m_width + first;
+    const std::ptrdiff_t count = std::ptrdiff_t(x1 - x0);
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::ptrdiff_t sourceRow = std::ptrdiff_t(m_height - 1 - y) * m_width + std::ptrdiff_t(x0);
         const std::uint32_t* flameRow = m_fire + sourceRow;
         const std::uint32_t* pictureRow = m_image + sourceRow;
-        std::uint32_t* out = m_target.m_row0 + m_target.m_stride * row + x0;
+        std::uint32_t* out = m_target.m_row0 + m_target.m_stride * (y + m_originY) + (x0 + m_originX);
         if (m_onlyFlame)
             CopyRow(flameRow, out, count);
         else if (!m_blend)
             OverlayRow(flameRow, pictureRow, out, count, m_key);
         else
             BlendRow(*m_mixture, flameRow, pictureRow, out, count, m_key);
+    }
+}
+
+void Composition::Columns(int from, int to) const
+{
+    // The clip in the picture's own coordinates.
+    const std::int64_t x0 = std::max(m_x0 - m_originX, std::int64_t(from)), x1 = std::min(m_x1 - m_originX, std::int64_t(to));
+    if (x0 < x1 && m_y0 < m_y1)
+        Compose(x0, x1, m_y0 - m_originY, m_y1 - m_originY);
+}
+
+namespace {
+
+constexpr std::uint64_t kEveryChanged = 0x0101010101010101u * mark::kChanged;
+
+// The first column from `x` on, before `end`, whose mark says `changed` (or not).
+std::int64_t NextMarked(const std::uint8_t* marks, std::int64_t x, std::int64_t end, bool changed)
+{
+    const std::uint64_t wanted = changed ? 0 : kEveryChanged;
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, marks + x, sizeof word);
+        if ((word & kEveryChanged) != wanted)
+            break;
+    }
+    while (x < end && bool(marks[x] & mark::kChanged) != changed)
+        ++x;
+    return x;
+}
+
+} // namespace
+
+void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const
+{
+    if (!onlyChanged)
+        Columns(from, to);
+    const std::int64_t x0 = std::max(m_x0 - m_originX, std::int64_t(from)), x1 = std::min(m_x1 - m_originX, std::int64_t(to));
+    const std::int64_t y0 = m_y0 - m_originY, y1 = m_y1 - m_originY;
+    // Gaps this narrow are composed along with the runs around them: a row function's
+    // start costs more than the few pixels.
+    constexpr std::int64_t kGap = 8;
+    for (int band = 0; band * mark::kRows < m_height; ++band) {
+        std::uint8_t* row = marks + std::ptrdiff_t(band) * m_width;
+        const std::int64_t top = std::max<std::int64_t>(y0, band * mark::kRows);
+        const std::int64_t bottom = std::min<std::int64_t>({y1, (band + 1) * mark::kRows, m_height});
+        if (onlyChanged && top < bottom) {
+            std::int64_t x = NextMarked(row, x0, x1, true);
+            while (x < x1) {
+                std::int64_t end = NextMarked(row, x, x1, false), next = NextMarked(row, end, x1, true);
+                while (next < x1 && next - end < kGap) {
+                    end = NextMarked(row, next, x1, false);
+                    next = NextMarked(row, end, x1, true);
+                }
+                Compose(x, end, top, bottom);
+                x = next;
+            }
+        }
+        for (int x = from; x < to; ++x)
+            row[x] = std::uint8_t(row[x] & ~mark::kChanged);
     }
 }
 
@@ -62,8 +131,11 @@ constexpr std::uint32_t kNobody = 0xFFFFFFFF;
 } // namespace
 
 void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
-                   std::uint32_t key, int width, int height, const Composition* composition, bool helper)
+                   std::uint32_t key, int width, int height, const Composition* composition, std::uint8_t* marks,
+                   bool onlyChanged, bool helper)
 {
+    m_marks = marks;
+    m_onlyChanged = onlyChanged;
     m_spots = spots;
     m_wide = wide;
     m_fire = fire;
@@ -109,7 +181,7 @@ void Behind::Finish()
         if (m_fire)
             WriteBack(0, m_width);
         if (m_composition)
-            m_composition->Columns(0, m_width);
+            m_composition->Columns(0, m_width, m_marks, m_onlyChanged);
         return;
     }
     m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
@@ -140,7 +212,7 @@ void Behind::Do(int block) const
     if (m_fire)
         WriteBack(from, to);
     if (m_composition)
-        m_composition->Columns(from, to);
+        m_composition->Columns(from, to, m_marks, m_onlyChanged);
 }
 
 namespace {

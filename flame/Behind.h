@@ -22,18 +22,31 @@ public:
     // False when the destination has no colour pixels of its own.
     bool For(const CFlame& flame, HDC hdc, int left, int top, bool onlyFlame, int transparency,
              BlendMixture& mixture);
+    // Whether the destination still holds the frame `last` composed, so that only what
+    // changed since needs composing: nothing else has written it (its version was still
+    // `before` when this composition began), and this frame goes to the same pixels, in
+    // the same mode, from the same picture.
+    bool Continues(const Composition& last, std::uint64_t before) const;
     // The frame's columns [from, to) composed into the destination, clipped as the
-    // transfers clip.
+    // transfers clip: all of them, or `onlyChanged` only the groups whose marks (BurnMap.h)
+    // say they changed. Either way their kChanged marks are cleared.
+    void Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const;
+    // The same without marks.
     void Columns(int from, int to) const;
 
 private:
+    // Rows [y0, y1) of the picture over its columns [x0, x1), inside the clip.
+    void Compose(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const;
+
     platform::gdi::PixelTarget m_target;
     std::int64_t m_originX = 0, m_originY = 0, m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
     bool m_onlyFlame = false, m_blend = false;
+    int m_transparency = -1;
     const BlendMixture* m_mixture = nullptr;
     std::uint32_t m_key = 0;
     const std::uint32_t* m_fire = nullptr;
     const std::uint32_t* m_image = nullptr;
+    std::uint64_t m_imageVersion = 0;
     int m_width = 0, m_height = 0;
 };
 
@@ -44,10 +57,12 @@ public:
     // A frame's work behind the visit over these spots (narrow or wide cells): the words
     // of the cells marked in `touched` into `fire`, the marks cleared, unless `fire` is
     // null (the visit wrote them), and the composition, when given, which lives until
-    // Finish returns. `helper`: a helper thread will
-    // Serve; else the visit's thread does the blocks from Visited.
+    // Finish returns: of every group, or `onlyChanged` of those `marks` says changed.
+    // `helper`: a helper thread will Serve; else the visit's thread does the blocks from
+    // Visited.
     void Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
-               std::uint32_t key, int width, int height, const Composition* composition, bool helper);
+               std::uint32_t key, int width, int height, const Composition* composition, std::uint8_t* marks,
+               bool onlyChanged, bool helper);
     // The visit's thread: columns [0, columns) have been visited. Only a helper is told.
     void Visited(int columns)
     {
@@ -74,6 +89,8 @@ private:
     std::uint32_t m_key = 0;
     int m_width = 0, m_height = 0, m_blocks = 0;
     const Composition* m_composition = nullptr;
+    std::uint8_t* m_marks = nullptr;
+    bool m_onlyChanged = false;
     bool m_helper = false;
     int m_nextReady = 0; // the visit's thread: columns visited at which the next block is final
     std::atomic<std::uint32_t> m_visited{0};

@@ -56,6 +56,10 @@ struct Scan {
     // it writes in `m_touched`, whose words the helper writes.
     std::uint32_t* m_fire;
     std::uint8_t* m_touched;
+    std::uint8_t* m_marks; // the groups' (BurnMap.h)
+    // By a pixel's row in its group and by neighbour: the step from the group's mark to
+    // that of the neighbour's group.
+    std::array<std::int32_t, mark::kRows * (kSelf + 1)> m_markSteps;
 };
 
 // Whether the eight spots from `spots` are all idle (cell 0).
@@ -101,12 +105,16 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         }
     };
     // The pixel's spot, by address, and its word in the fire buffer: both move on by a
-    // fixed step from pixel to pixel, and the neighbour's are a fixed step away.
+    // fixed step from pixel to pixel, and the neighbour's are a fixed step away. The spot
+    // comes in a register: the pixel above may have written its cell, which it then
+    // writes into `below` as well, so that no pixel waits for the last one's store.
+    // `mark` is the pixel's group's, `row` its row in the group.
     constexpr std::uint32_t kBelow = 4; // the neighbour (0, 1)
     static_assert(kNeighbours[kBelow].dx == 0 && kNeighbours[kBelow].dy == 1);
     using Word = typename S::Word;
     constexpr Word kCellMask = Word(Cell(~Cell(0)));
-    const auto visit = [&](S* spotAt, std::ptrdiff_t word, Word spot, Word& below) {
+    const auto markSteps = f.m_markSteps;
+    const auto visit = [&](S* spotAt, std::ptrdiff_t word, Word spot, Word& below, std::uint8_t* mark, int row) {
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
@@ -145,20 +153,28 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         to = written;
         if (neighbour == kBelow)
             below = (below & ~kCellMask) | Word(written);
+        mark[markSteps[std::size_t(row) * (kSelf + 1) + neighbour]] = mark::kWritten;
         if constexpr (Words)
             fire[word + std::int32_t(step >> 32)] = std::uint32_t(pass);
         else
             touched[(spotAt - spots) + std::int32_t(step)] = 1;
     };
+    static_assert(mark::kRows == 8);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
         std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
+        std::uint8_t* mark = f.m_marks + x;
         int y = 0;
-        // Eight at a time: a run of idle cells is passed over at once. Only the visit of a
-        // cell in the run could change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width)) {
-            if (AllIdle(spotAt))
+        // A group at a time: one that may not be active is passed over unread, and one
+        // found idle is passed over at once. Only the visit of a cell in the group could
+        // change a later one, and idle cells change nothing.
+        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width), mark += width) {
+            if (!(*mark & mark::kActive))
                 continue;
+            if (AllIdle(spotAt)) {
+                *mark = std::uint8_t(*mark & ~mark::kActive);
+                continue;
+            }
             reserve(kMostDrawsAhead);
             Word group[9];
             for (int i = 0; i < 8; ++i)
@@ -166,15 +182,20 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
             std::ptrdiff_t pixelWord = word;
 #pragma GCC unroll 8
             for (int i = 0; i < 8; ++i, pixelWord -= width)
-                visit(spotAt + i, pixelWord, group[i], group[i + 1]);
+                visit(spotAt + i, pixelWord, group[i], group[i + 1], mark, i);
         }
-        // The generator is seeded at the first draw: no batch for a tail of idle cells.
-        if (!std::all_of(spotAt, spotAt + (height - y),
-                         [](const S& s) { return s.m_cell == C::kEmpty; }))
-            reserve(kMostDrawsAhead);
-        for (; y < height; ++y, ++spotAt, word -= width) {
-            Word below = 0;
-            visit(spotAt, word, S::Load(spotAt), below);
+        // A shorter last group, one by one.
+        if (y < height && (*mark & mark::kActive)) {
+            if (std::all_of(spotAt, spotAt + (height - y), [](const S& s) { return s.m_cell == C::kEmpty; })) {
+                *mark = std::uint8_t(*mark & ~mark::kActive);
+            } else {
+                // The generator is seeded at the first draw: no batch for a tail of idle cells.
+                reserve(kMostDrawsAhead);
+                for (int row = 0; y < height; ++y, ++row, ++spotAt, word -= width) {
+                    Word below = 0;
+                    visit(spotAt, word, S::Load(spotAt), below, mark, row);
+                }
+            }
         }
         behind.Visited(x + 1);
     }
@@ -235,6 +256,10 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
         const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
         const std::int32_t wordStep = kNeighbours[k].dx - kNeighbours[k].dy * width;
         f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
+        for (int row = 0; row < mark::kRows; ++row) {
+            const int band = row + kNeighbours[k].dy < 0 ? -1 : row + kNeighbours[k].dy >= mark::kRows ? 1 : 0;
+            f.m_markSteps[std::size_t(row) * (kSelf + 1) + k] = kNeighbours[k].dx + band * width;
+        }
     }
     const bool centre = direction == kCentre;
     DrawPlan plan;
@@ -253,15 +278,18 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     draws.Start(crt::RandState(), s_randomSeeded, plan, helpers >= 2);
 
     Composition composition;
+    const std::uint64_t before = platform::gdi::TargetVersion(output.m_hdc);
     const bool composes = composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
                                           output.m_transparency, m_mixture);
+    const bool onlyChanged = composes && m_hasComposed && composition.Continues(m_composed, before);
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
     f.m_fire = helpers >= 1 ? nullptr : fire;
     f.m_touched = m_map.Touched();
+    f.m_marks = m_map.Marks();
     m_behind.Start(spots, wide, helpers >= 1 ? fire : nullptr, m_map.Touched(), m_gradient.Words(), key, width, height,
-                   composes ? &composition : nullptr, helpers >= 1);
+                   composes ? &composition : nullptr, m_map.Marks(), onlyChanged, helpers >= 1);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);
 
@@ -285,6 +313,10 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     m_lastDraws = draws.Taken();
     crt::RandState() = draws.State();
     s_randomSeeded = draws.Seeded();
+    if (composes) {
+        m_composed = composition;
+        m_hasComposed = true;
+    }
     return composes ? Made::Composed : Made::Burnt;
 }
 

@@ -51,9 +51,10 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 void BurnMap::Release()
 {
     m_touched.Reset();
+    m_marks.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
-    m_pixels = 0;
+    m_pixels = m_groups = 0;
     m_fire = nullptr;
 }
 
@@ -107,16 +108,18 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
     const int width = flame.m_fire.m_width, height = flame.m_fire.m_height;
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     const std::uint32_t key = ColorToWord(flame.m_keyColor);
-    if (pixels != m_pixels || wide != m_wide) {
+    const std::size_t groups = std::size_t((height + mark::kRows - 1) / mark::kRows) * std::size_t(width);
+    if (pixels != m_pixels || groups != m_groups || wide != m_wide) {
         Release();
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_touched.Allocate(pixels) || !spots) {
+        if (!m_touched.Allocate(pixels) || !m_marks.Allocate(groups) || !spots) {
             Release();
             return false;
         }
         m_pixels = pixels;
+        m_groups = groups;
         m_wide = wide;
     }
     // The fire buffer is written only by the burn step and the burning surface not at all,
@@ -133,6 +136,7 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         Make(m_wideSpots.get(), flame, gradient, key);
     else
         Make(m_narrowSpots.get(), flame, gradient, key);
+    std::memset(m_marks.get(), mark::kWritten, groups);
     m_fire = flame.m_fire.m_hBitmap;
     m_burning = flame.m_burning.m_hBitmap;
     m_width = width;

@@ -129,6 +129,17 @@ private:
     std::uint32_t m_mask = 0;
 };
 
+// What the map keeps of each group of eight cells of a column (a column's last group may
+// be shorter): a byte by band of eight rows, then by column, so that a row of groups lies
+// together. kActive while a cell of the group may be other than idle; kChanged while a pixel
+// word of the group may differ from what was last composed. The burn step sets both on
+// every cell it writes, clears kActive where it finds the group idle, and the composition
+// clears kChanged.
+namespace mark {
+constexpr int kRows = 8;
+constexpr std::uint8_t kActive = 1, kChanged = 2, kWritten = kActive | kChanged;
+} // namespace mark
+
 // The map of spots, and the versions of the fire buffer and the burning surface it was
 // made from; the burn step writes the cells.
 class BurnMap {
@@ -139,6 +150,8 @@ public:
     // A byte a cell, column-major as the cells: 1 where the visit wrote the cell this frame
     // and its word is still to be written; all 0 between frames.
     std::uint8_t* Touched() { return m_touched.get(); }
+    // The groups' marks (see mark::), all set when the map is made.
+    std::uint8_t* Marks() { return m_marks.get(); }
     template <typename Cell>
     Spot<Cell>* SpotsOf()
     {
@@ -154,9 +167,10 @@ private:
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
     platform::PageArray<std::uint8_t> m_touched;
+    platform::PageArray<std::uint8_t> m_marks;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
-    std::size_t m_pixels = 0;
+    std::size_t m_pixels = 0, m_groups = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
     // The versions of the fire buffer and the burning surface the map describes.

@@ -8,6 +8,7 @@ namespace flame {
 
 bool FastStep::Compose(const CFlame& flame, const Output& output)
 {
+    m_hasComposed = false; // the straight step has written the fire buffer
     Composition composition;
     if (!composition.For(flame, output.m_hdc, output.m_left, output.m_top, output.m_onlyFlame,
                          output.m_transparency, m_mixture))

@@ -53,6 +53,9 @@ private:
     DrawBatch m_draws;
     BlendMixture m_mixture;
     Behind m_behind;
+    // The last frame composed, which its destination holds unless something else wrote it.
+    Composition m_composed;
+    bool m_hasComposed = false;
     std::unique_ptr<Crew> m_crew;
     bool m_hired = false;
     int m_helpers = 0; // this frame's

@@ -18,10 +18,17 @@ struct PixelTarget {
     std::ptrdiff_t m_stride = 0;
     POINT m_origin{0, 0};
     RECT m_clip{0, 0, 0, 0};
+    // The surface's version (SurfaceVersion.h) from the access on: while TargetVersion
+    // still gives it, nothing else has written the surface since.
+    std::uint64_t m_version = 0;
 };
 
 // False when the context has no colour surface to write to (monochrome, the screen, a
 // stale handle); then draw through the ordinary calls instead.
 bool AccessPixels(HDC hdc, PixelTarget& target);
+
+// The version of what the context draws on, read without counting as a write; 0 when it
+// has no colour surface.
+std::uint64_t TargetVersion(HDC hdc);
 
 } // namespace platform::gdi
