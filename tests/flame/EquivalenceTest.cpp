@@ -4,6 +4,7 @@
 #include "flame/Flame.h"
 #include "flame/Rows.h"
 #include "flame/Rules.h"
+#include "platform/gdi/DirectAccess.h"
 #include "platform/gdi/PixelWord.h"
 #include "platform/kernel/Crt.h"
 #include "tests/gdi/GdiTestSupport.h"
@@ -74,6 +75,14 @@ std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bo
     return pixels;
 }
 
+// Where a frame goes, the same for both models; `canvas` picks one of each model's two.
+struct Destination {
+    int canvas = 0;
+    int left = -2, top = 1;
+    bool onlyFlame;
+    int transparency;
+};
+
 class EquivalenceTest : public GdiTest {
 protected:
     void SetUp() override
@@ -92,12 +101,15 @@ protected:
 
     // `between`, if given, changes both models alike before each frame. The fast step
     // runs once on the caller's thread alone and once with every helper a frame can have.
-    void Run(const Case& c, const std::string& name,
-             const std::function<void(CFlame&, int frame)>& between = nullptr)
+    using Between = std::function<void(CFlame&, int frame)>;
+    // Changes a destination before a frame: `canvas` is the device context it is drawn on.
+    using Moves = std::function<void(Destination&, HDC canvas, int frame)>;
+
+    void Run(const Case& c, const std::string& name, const Between& between = nullptr, const Moves& moves = nullptr)
     {
         for (int threads : {1, kAllThreads}) {
             flame::s_frameThreads = threads;
-            Run(c, name, threads, between);
+            Run(c, name, threads, between, moves);
             if (HasFatalFailure() || HasNonfatalFailure())
                 return;
         }
@@ -105,8 +117,7 @@ protected:
 
     static constexpr int kAllThreads = 3; // the caller's, one for the draws, one composing
 
-    void Run(const Case& c, const std::string& name, int threads,
-             const std::function<void(CFlame&, int frame)>& between)
+    void Run(const Case& c, const std::string& name, int threads, const Between& between, const Moves& moves)
     {
         SCOPED_TRACE(name + ", " + std::to_string(threads) + " thread(s)");
         const std::string picture = m_dir + "/" + name + ".bmp";
@@ -120,7 +131,10 @@ protected:
         ASSERT_EQ(fast.Load(picture.c_str(), maskPath, 0x0000FFFF, 0x000000FF, c.count, c.split, CLR_INVALID), 1);
         // The destination is smaller than the frame and the frame starts left of it, so the
         // clipping is compared as well.
-        MemoryCanvas oracleCanvas(c.width + 5, c.height + 3), fastCanvas(c.width + 5, c.height + 3);
+        const int canvasWidth = c.width + 5, canvasHeight = c.height + 3;
+        MemoryCanvas oracleCanvases[2] = {{canvasWidth, canvasHeight}, {canvasWidth, canvasHeight}};
+        MemoryCanvas fastCanvases[2] = {{canvasWidth, canvasHeight}, {canvasWidth, canvasHeight}};
+        Destination oracleTo{.onlyFlame = c.onlyFlame, .transparency = c.transparency}, fastTo = oracleTo;
         platform::FakeClock clock(c.seed);
         s_randomSeeded = false;
         s_lastFpsTickSet = false;
@@ -136,22 +150,29 @@ protected:
                 between(oracle, frame);
                 between(fast, frame);
             }
+            if (moves) {
+                moves(oracleTo, oracleCanvases[oracleTo.canvas].Dc(), frame);
+                moves(fastTo, fastCanvases[fastTo.canvas].Dc(), frame);
+            }
+            const MemoryCanvas& oracleCanvas = oracleCanvases[oracleTo.canvas];
+            const MemoryCanvas& fastCanvas = fastCanvases[fastTo.canvas];
             const ProcessState before = ProcessState::Now();
-            const bool expected = oracle.DrawFrameStraight(c.step, oracleCanvas.Dc(), -2, 1, c.onlyFlame,
-                                                           c.transparency, c.direction, c.strength);
+            const bool expected = oracle.DrawFrameStraight(c.step, oracleCanvas.Dc(), oracleTo.left, oracleTo.top,
+                                                           oracleTo.onlyFlame, oracleTo.transparency, c.direction,
+                                                           c.strength);
             const ProcessState oracleAfter = ProcessState::Now();
             before.Restore();
-            const bool actual =
-                fast.DrawFrame(c.step, fastCanvas.Dc(), -2, 1, c.onlyFlame, c.transparency, c.direction, c.strength);
+            const bool actual = fast.DrawFrame(c.step, fastCanvas.Dc(), fastTo.left, fastTo.top, fastTo.onlyFlame,
+                                               fastTo.transparency, c.direction, c.strength);
             ASSERT_EQ(actual, expected) << "frame " << frame;
             ASSERT_TRUE(ProcessState::Now() == oracleAfter) << "generator or counters differ after frame " << frame;
             ASSERT_EQ(fast.m_fps, oracle.m_fps) << "frame " << frame;
             ASSERT_EQ(std::memcmp(fast.m_fire.m_bits, oracle.m_fire.m_bits, fireBytes), 0)
                 << "fire buffers differ after frame " << frame;
             // On a mismatch both frames are written out as pictures, and the run stops there.
-            if (!testing_support::ExpectSameImage(PixelsOf(fastCanvas.Dc(), c.width + 5, c.height + 3),
-                                                  PixelsOf(oracleCanvas.Dc(), c.width + 5, c.height + 3),
-                                                  c.width + 5, c.height + 3, name + "-frame-" + std::to_string(frame)))
+            if (!testing_support::ExpectSameImage(PixelsOf(fastCanvas.Dc(), canvasWidth, canvasHeight),
+                                                  PixelsOf(oracleCanvas.Dc(), canvasWidth, canvasHeight),
+                                                  canvasWidth, canvasHeight, name + "-frame-" + std::to_string(frame)))
                 return;
             clock.Advance(37);
         }
@@ -305,6 +326,55 @@ TEST_F(EquivalenceTest, ChangesBetweenFramesAreSeen)
                      .step = 4, .count = 40, .split = 20, .onlyFlame = false, .transparency = 50,
                      .seed = 77u + std::uint32_t(direction), .frames = 30};
         Run(c, "poked" + std::to_string(direction), poke);
+    }
+}
+
+TEST_F(EquivalenceTest, DestinationsChangedBetweenFramesGetWholeFrames)
+{
+    // Into a destination that still holds the last frame, only what changed is composed
+    // again. Anything else makes the next frame whole: the destination written through a
+    // device context or through its pixels, the frame moved, another mode or transparency,
+    // another destination in between, or a picture changed in place.
+    // Only the left third burns, so most of the frame stays as it was from frame to frame
+    // and the changes below fall where nothing else would compose again.
+    const Moves moves = [](Destination& to, HDC canvas, int frame) {
+        switch (frame % 10) {
+        case 1: { // across the frame, through a device context
+            const RECT block{0, 2 + frame % 5, 80, 6 + frame % 5};
+            FillRect(canvas, &block, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            break;
+        }
+        case 3: { // through its pixels, by another writer that asked for them
+            platform::gdi::PixelTarget target;
+            ASSERT_TRUE(platform::gdi::AccessPixels(canvas, target));
+            target.m_row0[target.m_stride * (4 + frame % 20) + 50 + frame % 15] = 0x00123456;
+            break;
+        }
+        case 4: to.left = to.left == -2 ? 3 : -2; break;
+        case 5: to.top = to.top == 1 ? -1 : 1; break;
+        case 6: to.transparency = to.transparency == -1 ? 40 : to.transparency == 40 ? 41 : -1; break;
+        case 7: to.canvas = 1 - to.canvas; break; // and back at the next frame
+        case 8: to.canvas = 1 - to.canvas; break;
+        case 9: to.onlyFlame = !to.onlyFlame; break;
+        default: break;
+        }
+    };
+    const Between picture = [](CFlame& flame, int frame) {
+        const int w = flame.m_image.m_width, h = flame.m_image.m_height;
+        if (frame == 0)
+            for (int y = 0; y < h; ++y)
+                for (int x = w / 3; x < w; ++x) {
+                    flame.m_burning.SetPixelUnchecked(x, y, flame.m_keyColor);
+                    flame.m_fire.SetPixelUnchecked(x, y, flame.m_keyColor);
+                }
+        if (frame % 10 == 2) // the picture under the flame
+            flame.m_image.SetPixelUnchecked(w / 2 + frame % (w / 2), 3 + frame % 30, 0x00808080 + COLORREF(frame));
+    };
+    for (const bool everywhere : {false, true}) {
+        const Case c{.width = 70, .height = 37, .mask = !everywhere, .direction = everywhere ? 4 : 1, .strength = 30,
+                     .step = 3, .count = 40, .split = 20, .onlyFlame = false, .transparency = -1,
+                     .seed = 610u + std::uint32_t(everywhere), .frames = 60, .everywhere = everywhere};
+        Run(c, everywhere ? "moved everywhere" : "moved", picture, moves);
     }
 }
 

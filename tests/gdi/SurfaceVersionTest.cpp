@@ -166,3 +166,22 @@ TEST_F(SurfaceVersionTest, NoVersionIsSeenTwiceAndOnlyLiveBitmapsHaveOne)
     DeleteObject(section);
     DeleteObject(second);
 }
+
+TEST_F(SurfaceVersionTest, ATargetsVersionIsReadWithoutCountingAsAWrite)
+{
+    using platform::gdi::TargetVersion;
+    MemoryCanvas canvas(4, 4), mono(4, 4, true);
+    const std::uint64_t before = TargetVersion(canvas.Dc());
+    EXPECT_EQ(before, SurfaceVersion(canvas.Bitmap()));
+    EXPECT_EQ(TargetVersion(canvas.Dc()), before);
+    // Access counts as a write; the version it hands out holds until the next write.
+    platform::gdi::PixelTarget target;
+    ASSERT_TRUE(platform::gdi::AccessPixels(canvas.Dc(), target));
+    EXPECT_GT(target.m_version, before);
+    EXPECT_EQ(TargetVersion(canvas.Dc()), target.m_version);
+    SetPixel(canvas.Dc(), 0, 0, 0x00010203);
+    EXPECT_GT(TargetVersion(canvas.Dc()), target.m_version);
+    // Nothing it could write to.
+    EXPECT_EQ(TargetVersion(mono.Dc()), 0u);
+    EXPECT_EQ(TargetVersion(nullptr), 0u);
+}
