@@ -85,13 +85,13 @@ void FillNumbers(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state)
 }
 
 // The put-out draws' outcome: u, v = RandomUpTo(u) (no draw for u = 0) and w, whether the
-// flame is put out (v <= w), and whether they took three draws.
+// flame is put out (v <= w), and whether they took three draws. For u = 0, v is 0 and the
+// flame is put out whatever w is, so w is taken from the number after next either way.
 inline std::uint32_t PutOutRole(std::uint16_t number, std::uint16_t next, std::uint16_t after)
 {
     const std::uint16_t u = kByPutOutRange.Of(number);
-    const std::uint32_t v = u ? next % (std::uint32_t(u) + 1) : 0;
-    const std::uint16_t w = u ? kByPutOutBar.Of(after) : kByPutOutBar.Of(next);
-    return (u ? draw::kThreeDraws : 0) | (v <= w ? draw::kPutOut : 0);
+    const std::uint32_t v = next % (std::uint32_t(u) + 1);
+    return (u ? draw::kThreeDraws : 0) | (v <= kByPutOutBar.Of(after) ? draw::kPutOut : 0);
 }
 
 // The roles of draws [from, to), one by one.
@@ -141,9 +141,10 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 
 // A batch made for another thread's reading goes past this core's caches, so that the
 // reader's copies of the slot's last batch need not be taken back line by line.
-[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value, bool stream)
+template <bool kStream>
+[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value)
 {
-    if (stream)
+    if constexpr (kStream)
         _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
@@ -184,8 +185,8 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 
 // The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
 // cooling and move divisors, and the centre's draw again, only where the plan needs them.
-template <bool kAnyDivisor, bool kCentre>
-[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan, bool stream)
+template <bool kAnyDivisor, bool kCentre, bool kStream>
+[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
 {
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
     const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
@@ -209,14 +210,15 @@ template <bool kAnyDivisor, bool kCentre>
                                      : named;
         const __m256i u = Remainders(number, kByPutOutRange);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
-        const __m256i w = _mm256_blendv_epi8(Remainders(after, kByPutOutBar), Remainders(next, kByPutOutBar), uIsZero);
+        // For u = 0, v is 0 and the flame is put out whatever w is (PutOutRole).
+        const __m256i w = Remainders(after, kByPutOutBar);
         const __m256i v = PutOutRemainders(next, u);
         const __m256i upper = _mm256_or_si256(_mm256_or_si256(move, _mm256_andnot_si256(uIsZero, three)),
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
         // Low and upper halves into words, in order: unpacking works within each 128 bits.
         const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
-        Store(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20), stream);
-        Store(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31), stream);
+        Store<kStream>(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20));
+        Store<kStream>(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31));
     }
     return i;
 }
@@ -229,11 +231,14 @@ template <bool kAnyDivisor, bool kCentre>
     const bool evenAgain = plan.m_evenNeighbour == kDrawAgain, oddAgain = plan.m_oddNeighbour == kDrawAgain;
     const bool centre = evenAgain && oddAgain;
     // A plan that draws again for one parity only is not the burn step's; one by one serves it.
+    const auto wide = [&]<bool kAnyDivisor, bool kCentre>() {
+        return stream ? RolesWide<kAnyDivisor, kCentre, true>(roles, rolesFrom, plan)
+                      : RolesWide<kAnyDivisor, kCentre, false>(roles, rolesFrom, plan);
+    };
     const std::ptrdiff_t i = evenAgain != oddAgain ? rolesFrom
-                             : any ? (centre ? RolesWide<true, true>(roles, rolesFrom, plan, stream)
-                                             : RolesWide<true, false>(roles, rolesFrom, plan, stream))
-                                   : (centre ? RolesWide<false, true>(roles, rolesFrom, plan, stream)
-                                             : RolesWide<false, false>(roles, rolesFrom, plan, stream));
+                             : any ? (centre ? wide.template operator()<true, true>() : wide.template operator()<true, false>())
+                                   : (centre ? wide.template operator()<false, true>()
+                                             : wide.template operator()<false, false>());
     FillRoles(roles, i, kRoom - draw::kLookahead, plan);
     if (stream)
         _mm_sfence(); // the streamed roles are seen before the batch is said to be ready
