@@ -210,24 +210,28 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
 constexpr std::uint64_t kHeavyDraws = 4'000'000;
 constexpr std::int64_t kHeavyPixels = 3840 * 2160;
 
-void FastStep::Hire()
+int FastStep::Hire(int wanted)
 {
-    m_hired = true;
-    const int helpers = FrameThreads() - 1;
-    if (helpers > 0)
-        m_crew.reset(new (std::nothrow) Crew(helpers));
+    // Asked once for each larger number, so that a system that refuses threads is not
+    // asked again every frame.
+    if (wanted > m_hiredFor) {
+        m_hiredFor = wanted;
+        m_crew.reset();
+        m_crew.reset(new (std::nothrow) Crew(wanted));
+    }
+    return std::min(wanted, m_crew ? m_crew->Helpers() : 0);
 }
 
-// Helper 0 composes behind the visit; helper 1 works the draws out ahead.
+// Helper 0 works the draws out ahead; helper 1 composes behind the visit.
 void FastStep::Help(void* step, int helper)
 {
     FastStep& self = *static_cast<FastStep*>(step);
     if (helper >= self.m_helpers)
         return; // not needed this frame
     if (helper == 0)
-        self.m_behind.Serve();
-    else if (helper == 1)
         self.m_draws.Produce();
+    else if (helper == 1)
+        self.m_behind.Serve();
 }
 
 FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int strength, const Output& output)
@@ -242,8 +246,6 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     if (direction < 0 || direction >= kDirections || !m_draws.Allocate() ||
         !m_map.Prepare(flame, m_gradient, gradientChanged, wide))
         return Made::Nothing;
-    if (!m_hired)
-        Hire();
 
     Scan f{};
     f.m_width = width;
@@ -267,15 +269,17 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));
-    // Helpers save the visit's thread work but cost more than that in all, moving the map
-    // and the draws from core to core: they serve frames too heavy for one thread to keep
-    // up with the frame timer, unless told to serve every frame.
+    // Helpers save the visit's thread work but cost more in all, moving the draws and the
+    // cells from core to core: the draws' helper serves frames too heavy for one thread to
+    // keep up with the frame timer, unless told to serve every frame. The composing helper
+    // reads every cell the visit writes from the other core, which costs it several times
+    // what the write-back costs the visit's own thread: it serves only when asked for.
     const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
-    const int hired = m_crew ? m_crew->Helpers() : 0;
-    const int helpers = FrameThreadsForced() ? std::min(hired, FrameThreads() - 1) : heavy ? hired : 0;
+    const int helpers = Hire(FrameThreadsForced() || heavy ? FrameThreads() - 1 : 0);
     m_helpers = helpers;
+    const bool producer = helpers >= 1, composer = helpers >= 2;
     DrawBatch& draws = m_draws;
-    draws.Start(crt::RandState(), s_randomSeeded, plan, helpers >= 2);
+    draws.Start(crt::RandState(), s_randomSeeded, plan, producer);
 
     Composition composition;
     const std::uint64_t before = platform::gdi::TargetVersion(output.m_hdc);
@@ -285,11 +289,11 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
-    f.m_fire = helpers >= 1 ? nullptr : fire;
+    f.m_fire = composer ? nullptr : fire;
     f.m_touched = m_map.Touched();
     f.m_marks = m_map.Marks();
-    m_behind.Start(spots, wide, helpers >= 1 ? fire : nullptr, m_map.Touched(), m_gradient.Words(), key, width, height,
-                   composes ? &composition : nullptr, m_map.Marks(), onlyChanged, helpers >= 1);
+    m_behind.Start(spots, wide, composer ? fire : nullptr, m_map.Touched(), m_gradient.Words(), key, width, height,
+                   composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);
 

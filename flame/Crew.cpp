@@ -19,6 +19,8 @@ namespace {
 
 // The caller's thread, one working out draws, one composing: a frame has no use for more.
 constexpr int kUsefulThreads = 3;
+// Unless asked for more: composing on another core costs more than it saves (FastStep).
+constexpr int kDefaultThreads = 2;
 
 } // namespace
 
@@ -58,7 +60,7 @@ int FrameThreads()
         return s_frameThreads;
     const long cores = Cores();
     const long wanted = ThreadSetting();
-    return int(std::min({wanted > 0 ? wanted : long(kUsefulThreads), cores, long(kUsefulThreads)}));
+    return int(std::min({wanted > 0 ? wanted : long(kDefaultThreads), cores, long(kUsefulThreads)}));
 }
 
 bool FrameThreadsForced()

@@ -12,8 +12,8 @@
 namespace flame {
 
 // How many threads a frame may use, the caller's included: PYRELUX_THREADS when it is set
-// (1 keeps every frame on the caller's thread), else as many as a frame has uses for;
-// never more than the processor has cores.
+// (1 keeps every frame on the caller's thread, 3 adds a composing helper), else two;
+// never more than three, nor than the processor has cores.
 int FrameThreads();
 // Whether every frame uses them, as PYRELUX_THREADS asks; else only heavy frames do, as
 // helpers cost more processor time in all than they save on the caller's thread.

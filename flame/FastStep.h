@@ -44,8 +44,9 @@ public:
     bool Compose(const CFlame& flame, const Output& output);
 
 private:
-    // The helpers, started at the first frame that has a use for them.
-    void Hire();
+    // Makes sure of `wanted` helpers, started at the first frame that wants that many;
+    // returns how many there are for the frame.
+    int Hire(int wanted);
     static void Help(void* step, int helper);
 
     GradientIndex m_gradient;
@@ -57,7 +58,7 @@ private:
     Composition m_composed;
     bool m_hasComposed = false;
     std::unique_ptr<Crew> m_crew;
-    bool m_hired = false;
+    int m_hiredFor = 0; // the most helpers asked for
     int m_helpers = 0; // this frame's
     std::uint64_t m_lastDraws = 0; // the last frame's, which tell how heavy the next will be
 };

@@ -19,15 +19,16 @@ TEST(CrewTest, ThreadsComeFromTheSettingWithinTheCores)
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
     const int cores = std::max(1, CPU_COUNT(&set));
-    const int useful = std::min(cores, 3);
-    // A count of its own makes every frame use them; else heavy frames alone do.
+    const int useful = std::min(cores, 3), usual = std::min(cores, 2);
+    // A count of its own makes every frame use them; else heavy frames alone use two.
     const struct {
         const char* setting; // null: unset
         int expected;
         bool forced;
-    } cases[] = {{nullptr, useful, false}, {"1", 1, true},       {"2", std::min(cores, 2), true},
-                 {"64", useful, true},     {"0", useful, false}, {"-3", useful, false},
-                 {"two", useful, false},   {"2x", useful, false}, {"", useful, false}};
+    } cases[] = {{nullptr, usual, false}, {"1", 1, true},      {"2", usual, true},
+                 {"3", useful, true},     {"64", useful, true}, {"0", usual, false},
+                 {"-3", usual, false},    {"two", usual, false}, {"2x", usual, false},
+                 {"", usual, false}};
     for (const auto& c : cases) {
         if (c.setting)
             setenv("PYRELUX_THREADS", c.setting, 1);

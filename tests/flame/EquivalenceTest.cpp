@@ -11,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,14 +102,15 @@ protected:
     }
 
     // `between`, if given, changes both models alike before each frame. The fast step
-    // runs once on the caller's thread alone and once with every helper a frame can have.
+    // runs on the caller's thread alone, with the draws' helper (as heavy frames do), and
+    // with every helper a frame can have.
     using Between = std::function<void(CFlame&, int frame)>;
     // Changes a destination before a frame: `canvas` is the device context it is drawn on.
     using Moves = std::function<void(Destination&, HDC canvas, int frame)>;
 
     void Run(const Case& c, const std::string& name, const Between& between = nullptr, const Moves& moves = nullptr)
     {
-        for (int threads : {1, kAllThreads}) {
+        for (int threads : {1, 2, kAllThreads}) {
             flame::s_frameThreads = threads;
             Run(c, name, threads, between, moves);
             if (HasFatalFailure() || HasNonfatalFailure())
@@ -116,6 +119,19 @@ protected:
     }
 
     static constexpr int kAllThreads = 3; // the caller's, one for the draws, one composing
+
+    // The helper threads running in this process, by their names.
+    static int HelperThreads()
+    {
+        int helpers = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            helpers += name.rfind("pyrelux-frame", 0) == 0 ? 1 : 0;
+        }
+        return helpers;
+    }
 
     void Run(const Case& c, const std::string& name, int threads, const Between& between, const Moves& moves)
     {
@@ -255,8 +271,13 @@ TEST_F(EquivalenceTest, FramesSwitchingBetweenOneThreadAndAllMatch)
         const Case c{.width = 90, .height = 61, .mask = direction == 4, .direction = direction, .strength = 30,
                      .step = 3, .count = 50, .split = 25, .onlyFlame = false, .transparency = direction == 4 ? 40 : -1,
                      .seed = 700u + std::uint32_t(direction), .frames = 30, .everywhere = direction == 1};
-        Run(c, "switching" + std::to_string(direction),
-            [](CFlame&, int frame) { flame::s_frameThreads = frame % 5 < 2 ? 1 : kAllThreads; });
+        Run(c, "switching" + std::to_string(direction), [](CFlame&, int frame) {
+            // Frames 3 and 4 of every five had every helper: they are there for the next ones.
+            if (frame > 4 && frame % 5 < 3) {
+                EXPECT_EQ(HelperThreads(), 2) << "frame " << frame;
+            }
+            flame::s_frameThreads = frame % 5 < 2 ? 1 : frame % 5 == 2 ? 2 : kAllThreads;
+        });
     }
 }
 
