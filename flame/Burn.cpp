@@ -80,9 +80,10 @@ bool AllIdle(const Spot<Cell>* spots)
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight; Cooling is a step of 1 or more, which draws the cooling; Words:
 // the visit writes the pixel words into the fire buffer as well as the cells.
-template <typename Cell, bool Centre, bool Cooling, bool Words>
+template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
 [[gnu::noinline]] void Visit(const Scan& f, Spot<Cell>* spots, DrawBatch& draws, Behind& behind)
 {
+    using R = draw::Bits<Role>;
     using C = Cells<Cell>;
     using S = Spot<Cell>;
     const int width = f.m_width, height = f.m_height;
@@ -93,13 +94,13 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
     std::uint32_t* const fire = f.m_fire;
     std::uint8_t* const touched = f.m_touched;
     // The read position is kept here, in a register, and handed back to the batch for refills.
-    const DrawRoles* roles = nullptr;
+    const Role* roles = nullptr;
     std::ptrdiff_t next = 0, end = 0;
     const auto reserve = [&](std::ptrdiff_t wanted) {
         if (end - next < wanted) [[unlikely]] {
             draws.Take(next - draws.Next());
             draws.Reserve(std::size_t(wanted));
-            roles = &draws.Roles();
+            roles = draws.Roles().template Of<Role>();
             next = draws.Next();
             end = draws.End();
         }
@@ -122,13 +123,13 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         std::uint32_t index = std::uint32_t(cell & C::kPosition);
         if constexpr (Cooling) {
             const std::uint32_t cools = std::uint32_t(cell >> C::kCoolsShift);
-            index += (roles->m_roles[next] & draw::kCooling) * cools;
+            index += (roles[next] & R::kCoolingBits) * cools;
             next += cools;
         }
-        const std::uint32_t move = roles->m_roles[next++];
-        std::uint32_t neighbour = (move >> draw::kNeighbourShift) & draw::kNeighbour;
+        const std::uint32_t move = roles[next++];
+        std::uint32_t neighbour = (move >> R::kUpper) & draw::kNeighbour;
         if constexpr (Centre) {
-            next += (move & draw::kTwoMoves) ? 1 : 0;
+            next += (move & R::kTwoMovesBit) ? 1 : 0;
             neighbour &= 7;
         }
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
@@ -142,9 +143,9 @@ template <typename Cell, bool Centre, bool Cooling, bool Words>
         // the flame is put out, a coin toss, is masks.
         Cell written;
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
-            const std::uint32_t putOut = roles->m_roles[next];
-            next += 2 + std::ptrdiff_t((putOut >> draw::kThreeDrawsShift) & 1);
-            const std::uint64_t keep = std::uint64_t((putOut >> draw::kPutOutShift) & 1) - 1; // all ones unless put out
+            const std::uint32_t putOut = roles[next];
+            next += 2 + std::ptrdiff_t((putOut >> R::kThreeDrawsAt) & 1);
+            const std::uint64_t keep = std::uint64_t((putOut >> R::kPutOutAt) & 1) - 1; // all ones unless put out
             pass = (pass & keep) | (keyPass & ~keep);
             written = Cell(std::uint32_t(pass >> 32) | C::kBurning);
         } else {
@@ -301,8 +302,12 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
         using Cell = std::remove_pointer_t<decltype(cells)>;
         auto* at = reinterpret_cast<Spot<Cell>*>(spots);
         const auto words = [&]<bool Centre, bool Cooling>() {
-            f.m_fire ? Visit<Cell, Centre, Cooling, true>(f, at, draws, m_behind)
-                     : Visit<Cell, Centre, Cooling, false>(f, at, draws, m_behind);
+            if (plan.ShortRoles())
+                f.m_fire ? Visit<Cell, std::uint16_t, Centre, Cooling, true>(f, at, draws, m_behind)
+                         : Visit<Cell, std::uint16_t, Centre, Cooling, false>(f, at, draws, m_behind);
+            else
+                f.m_fire ? Visit<Cell, std::uint32_t, Centre, Cooling, true>(f, at, draws, m_behind)
+                         : Visit<Cell, std::uint32_t, Centre, Cooling, false>(f, at, draws, m_behind);
         };
         if (centre)
             f.m_cools ? words.template operator()<true, true>() : words.template operator()<true, false>();

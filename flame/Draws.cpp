@@ -104,7 +104,11 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
         const std::uint16_t named = r < 8 ? r : (r & 1) ? plan.m_oddNeighbour : plan.m_evenNeighbour;
         const std::uint32_t move = named == kDrawAgain ? draw::kTwoMoves | std::uint32_t(next & 7) << draw::kNeighbourShift
                                                        : std::uint32_t(named) << draw::kNeighbourShift;
-        roles.m_roles[i] = plan.m_cooling.Of(number) | move | PutOutRole(number, next, after);
+        const std::uint32_t role = plan.m_cooling.Of(number) | move | PutOutRole(number, next, after);
+        if (plan.ShortRoles())
+            roles.m_shortRoles[i] = draw::Short(role);
+        else
+            roles.m_roles[i] = role;
     }
 }
 
@@ -185,7 +189,7 @@ template <bool kStream>
 
 // The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
 // cooling and move divisors, and the centre's draw again, only where the plan needs them.
-template <bool kAnyDivisor, bool kCentre, bool kStream>
+template <bool kAnyDivisor, bool kCentre, bool kStream, bool kShort>
 [[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
 {
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
@@ -215,10 +219,15 @@ template <bool kAnyDivisor, bool kCentre, bool kStream>
         const __m256i v = PutOutRemainders(next, u);
         const __m256i upper = _mm256_or_si256(_mm256_or_si256(move, _mm256_andnot_si256(uIsZero, three)),
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
-        // Low and upper halves into words, in order: unpacking works within each 128 bits.
-        const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
-        Store<kStream>(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20));
-        Store<kStream>(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31));
+        if constexpr (kShort) {
+            const __m256i role = _mm256_or_si256(cooling, _mm256_slli_epi16(upper, draw::Bits<std::uint16_t>::kUpper));
+            Store<kStream>(reinterpret_cast<std::uint32_t*>(&roles.m_shortRoles[i]), role);
+        } else {
+            // Low and upper halves into words, in order: unpacking works within each 128 bits.
+            const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
+            Store<kStream>(&roles.m_roles[i], _mm256_permute2x128_si256(low, high, 0x20));
+            Store<kStream>(&roles.m_roles[i + 8], _mm256_permute2x128_si256(low, high, 0x31));
+        }
     }
     return i;
 }
@@ -231,9 +240,13 @@ template <bool kAnyDivisor, bool kCentre, bool kStream>
     const bool evenAgain = plan.m_evenNeighbour == kDrawAgain, oddAgain = plan.m_oddNeighbour == kDrawAgain;
     const bool centre = evenAgain && oddAgain;
     // A plan that draws again for one parity only is not the burn step's; one by one serves it.
+    const bool shortRoles = plan.ShortRoles();
     const auto wide = [&]<bool kAnyDivisor, bool kCentre>() {
-        return stream ? RolesWide<kAnyDivisor, kCentre, true>(roles, rolesFrom, plan)
-                      : RolesWide<kAnyDivisor, kCentre, false>(roles, rolesFrom, plan);
+        if (shortRoles)
+            return stream ? RolesWide<kAnyDivisor, kCentre, true, true>(roles, rolesFrom, plan)
+                          : RolesWide<kAnyDivisor, kCentre, false, true>(roles, rolesFrom, plan);
+        return stream ? RolesWide<kAnyDivisor, kCentre, true, false>(roles, rolesFrom, plan)
+                      : RolesWide<kAnyDivisor, kCentre, false, false>(roles, rolesFrom, plan);
     };
     const std::ptrdiff_t i = evenAgain != oddAgain ? rolesFrom
                              : any ? (centre ? wide.template operator()<true, true>() : wide.template operator()<true, false>())

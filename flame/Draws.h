@@ -77,6 +77,9 @@ struct DrawPlan {
     // neighbour is the number itself. kDrawAgain, the centre's, takes the next draw's
     // remainder by 8 instead.
     std::uint16_t m_evenNeighbour = 0, m_oddNeighbour = 0;
+
+    // Whether every cooling remainder fits the roles' short form (draw::Bits).
+    bool ShortRoles() const { return m_cooling.m_keep == 0 && (m_cooling.m_take == 0 || m_cooling.m_divisor <= 256); }
 };
 
 constexpr std::uint16_t kDrawAgain = 9;
@@ -100,6 +103,24 @@ constexpr int kPutOutShift = 22;
 constexpr std::uint32_t kPutOut = 1u << kPutOutShift;
 // How many draws past a draw its meaning reads.
 constexpr int kLookahead = 2;
+
+// The same in 16 bits, where the cooling's remainders fit 8 (a step of 255 or less):
+// the upper half's fields from bit 8 on. Half the bytes to make, keep and read.
+template <typename Role>
+struct Bits {
+    static constexpr int kUpper = sizeof(Role) == 2 ? 8 : draw::kNeighbourShift;
+    static constexpr int kDown = draw::kNeighbourShift - kUpper; // how far the upper fields move
+    static constexpr std::uint32_t kCoolingBits = sizeof(Role) == 2 ? 0xFF : draw::kCooling;
+    static constexpr std::uint32_t kTwoMovesBit = draw::kTwoMoves >> kDown;
+    static constexpr int kThreeDrawsAt = draw::kThreeDrawsShift - kDown;
+    static constexpr int kPutOutAt = draw::kPutOutShift - kDown;
+};
+
+// A role word in its short form.
+constexpr std::uint16_t Short(std::uint32_t role)
+{
+    return std::uint16_t((role & 0xFF) | (role >> kNeighbourShift) << Bits<std::uint16_t>::kUpper);
+}
 } // namespace draw
 
 // The most draws one pixel of the burn step takes, and the most a reader may ask for ahead.
@@ -112,8 +133,19 @@ struct DrawRoles {
     static constexpr std::size_t kRoom = 4096 + kLanes + kMostDrawsAhead + draw::kLookahead;
 
     alignas(64) std::uint32_t m_roles[kRoom];
+    // The roles in their short form, instead, for a plan whose cooling fits them.
+    alignas(64) std::uint16_t m_shortRoles[kRoom];
     // The numbers 0..32767 themselves; the lanes past the room are scratch for the last lanes.
     std::uint16_t m_numbers[kRoom + kLanes];
+
+    template <typename Role>
+    const Role* Of() const
+    {
+        if constexpr (sizeof(Role) == 2)
+            return m_shortRoles;
+        else
+            return m_roles;
+    }
 };
 
 // The program's generator (state × 214013 + 2531011, draws are bits 16..30), run ahead:

@@ -55,10 +55,12 @@ struct PlanCase {
 TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
 {
     // Strength 30 up, strength 0, the centre (which draws again), a step past the draws' range,
-    // and a plan that draws again for one parity only.
+    // and a plan that draws again for one parity only; the last step whose roles are short
+    // (step + 1 = 256) and the first that is not.
     const PlanCase cases[] = {{5, 38, 0, 0}, {2, 8, 3, 5}, {11, 108, flame::kDrawAgain, flame::kDrawAgain},
                               {40000, 9, 8, 8}, {1, 38, flame::kDrawAgain, flame::kDrawAgain},
-                              {5, 38, flame::kDrawAgain, 1}};
+                              {5, 38, flame::kDrawAgain, 1}, {256, 38, 0, 0},
+                              {257, 38, flame::kDrawAgain, flame::kDrawAgain}};
     const bool withoutAvx2 = flame::s_drawsWithoutAvx2;
     for (bool narrow : {false, true}) {
         flame::s_drawsWithoutAvx2 = narrow || withoutAvx2;
@@ -88,8 +90,12 @@ TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
                 for (int i = 0; i < 48; ++i) {
                     const std::ptrdiff_t at = batch.Next() + i;
                     ASSERT_EQ(roles.m_numbers[at], numbers[i]) << "round " << round << " draw " << i;
-                    ASSERT_EQ(roles.m_roles[at], RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd))
-                        << "move " << c.move << " round " << round << " draw " << i;
+                    const std::uint32_t expected = RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd);
+                    if (plan.ShortRoles())
+                        ASSERT_EQ(roles.m_shortRoles[at], flame::draw::Short(expected))
+                            << "short, move " << c.move << " round " << round << " draw " << i;
+                    else
+                        ASSERT_EQ(roles.m_roles[at], expected) << "move " << c.move << " round " << round << " draw " << i;
                 }
                 batch.Take(count);
                 for (int i = 0; i < count; ++i)

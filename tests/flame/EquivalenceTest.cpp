@@ -455,6 +455,18 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
     flame::s_refuseBurnMap = false;
 }
 
+TEST_F(EquivalenceTest, StepsTooLargeForShortRoles)
+{
+    // A cooling remainder past 255 takes the roles' long form: on a gradient long enough for
+    // such steps to leave flames burning, in both kinds of move.
+    for (int direction : {4, 7}) {
+        const Case c{.width = 29, .height = 23, .mask = direction == 7, .direction = direction, .strength = 30,
+                     .step = 300, .count = 3000, .split = 1500, .onlyFlame = false,
+                     .transparency = direction == 4 ? 30 : -1, .seed = 40u + std::uint32_t(direction), .frames = 16};
+        Run(c, "long roles" + std::to_string(direction));
+    }
+}
+
 TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
 {
     // Gradients of more than 2^14 - 1 entries do not fit narrow cells: the wide cells take over.
