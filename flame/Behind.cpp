@@ -65,10 +65,14 @@ void Composition::Compose(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
     }
 }
 
+std::pair<std::int64_t, std::int64_t> Composition::Clipped(int from, int to) const
+{
+    return {std::max(m_x0 - m_originX, std::int64_t(from)), std::min(m_x1 - m_originX, std::int64_t(to))};
+}
+
 void Composition::Columns(int from, int to) const
 {
-    // The clip in the picture's own coordinates.
-    const std::int64_t x0 = std::max(m_x0 - m_originX, std::int64_t(from)), x1 = std::min(m_x1 - m_originX, std::int64_t(to));
+    const auto [x0, x1] = Clipped(from, to);
     if (x0 < x1 && m_y0 < m_y1)
         Compose(x0, x1, m_y0 - m_originY, m_y1 - m_originY);
 }
@@ -98,7 +102,7 @@ void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChange
 {
     if (!onlyChanged)
         Columns(from, to);
-    const std::int64_t x0 = std::max(m_x0 - m_originX, std::int64_t(from)), x1 = std::min(m_x1 - m_originX, std::int64_t(to));
+    const auto [x0, x1] = Clipped(from, to);
     const std::int64_t y0 = m_y0 - m_originY, y1 = m_y1 - m_originY;
     // Gaps this narrow are composed along with the runs around them: a row function's
     // start costs more than the few pixels.

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 class CFlame;
 
@@ -35,6 +36,8 @@ public:
     void Columns(int from, int to) const;
 
 private:
+    // Columns [from, to) of the picture cut to the clip, in the picture's coordinates.
+    std::pair<std::int64_t, std::int64_t> Clipped(int from, int to) const;
     // Rows [y0, y1) of the picture over its columns [x0, x1), inside the clip.
     void Compose(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const;
 

@@ -276,7 +276,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     // reads every cell the visit writes from the other core, which costs it several times
     // what the write-back costs the visit's own thread: it serves only when asked for.
     const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
-    const int helpers = Hire(FrameThreadsForced() || heavy ? FrameThreads() - 1 : 0);
+    const int helpers = Hire((FrameThreadsForced() || heavy) ? FrameThreads() - 1 : 0);
     m_helpers = helpers;
     const bool producer = helpers >= 1, composer = helpers >= 2;
     DrawBatch& draws = m_draws;

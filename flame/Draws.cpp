@@ -98,6 +98,7 @@ inline std::uint32_t PutOutRole(std::uint16_t number, std::uint16_t next, std::u
 void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const DrawPlan& plan)
 {
     const std::uint16_t* numbers = roles.m_numbers;
+    const bool shortRoles = plan.ShortRoles();
     for (std::ptrdiff_t i = from; i < to; ++i) {
         const std::uint16_t number = numbers[i], next = numbers[i + 1], after = numbers[i + 2];
         const std::uint16_t r = plan.m_move.Of(number);
@@ -105,7 +106,7 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
         const std::uint32_t move = named == kDrawAgain ? draw::kTwoMoves | std::uint32_t(next & 7) << draw::kNeighbourShift
                                                        : std::uint32_t(named) << draw::kNeighbourShift;
         const std::uint32_t role = plan.m_cooling.Of(number) | move | PutOutRole(number, next, after);
-        if (plan.ShortRoles())
+        if (shortRoles)
             roles.m_shortRoles[i] = draw::Short(role);
         else
             roles.m_roles[i] = role;

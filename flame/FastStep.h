@@ -1,7 +1,7 @@
 #pragma once
 // The fast frame step of one model: what it keeps from frame to frame (the map of the
-// picture, the copy of the fire buffer, the gradient index, the draws worked out ahead and
-// the blend's mixture) and the helper threads it works with, owned by the model and freed
+// picture, the gradient index, the draws worked out ahead, the blend's mixture and the
+// last frame composed) and the helper threads it works with, owned by the model and freed
 // with it. Its frames are those of the straight step of flame/Rules.h; flame/README.md maps
 // one onto the other.
 
