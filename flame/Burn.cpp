@@ -84,6 +84,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
 [[gnu::noinline]] void Visit(const Scan& f, Spot<Cell>* spots, DrawBatch& draws, Behind& behind)
 {
     using R = draw::Bits<Role>;
+    static_assert(!Centre || R::kTwoMovesBit, "a plan that draws again has no roles in bytes");
     using C = Cells<Cell>;
     using S = Spot<Cell>;
     const int width = f.m_width, height = f.m_height;
@@ -127,7 +128,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
             next += cools;
         }
         const std::uint32_t move = roles[next++];
-        std::uint32_t neighbour = (move >> R::kUpper) & draw::kNeighbour;
+        std::uint32_t neighbour = (move >> R::kUpper) & R::kNeighbourBits;
         if constexpr (Centre) {
             next += (move & R::kTwoMovesBit) ? 1 : 0;
             neighbour &= 7;
@@ -302,12 +303,15 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
         using Cell = std::remove_pointer_t<decltype(cells)>;
         auto* at = reinterpret_cast<Spot<Cell>*>(spots);
         const auto words = [&]<bool Centre, bool Cooling>() {
-            if (plan.ShortRoles())
-                f.m_fire ? Visit<Cell, std::uint16_t, Centre, Cooling, true>(f, at, draws, m_behind)
-                         : Visit<Cell, std::uint16_t, Centre, Cooling, false>(f, at, draws, m_behind);
-            else
-                f.m_fire ? Visit<Cell, std::uint32_t, Centre, Cooling, true>(f, at, draws, m_behind)
-                         : Visit<Cell, std::uint32_t, Centre, Cooling, false>(f, at, draws, m_behind);
+            const auto as = [&]<typename Role>() {
+                f.m_fire ? Visit<Cell, Role, Centre, Cooling, true>(f, at, draws, m_behind)
+                         : Visit<Cell, Role, Centre, Cooling, false>(f, at, draws, m_behind);
+            };
+            const int bytes = plan.RoleBytes();
+            if constexpr (!Centre)
+                if (bytes == 1)
+                    return as.template operator()<std::uint8_t>();
+            bytes == 2 ? as.template operator()<std::uint16_t>() : as.template operator()<std::uint32_t>();
         };
         if (centre)
             f.m_cools ? words.template operator()<true, true>() : words.template operator()<true, false>();

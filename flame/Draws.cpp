@@ -98,7 +98,7 @@ inline std::uint32_t PutOutRole(std::uint16_t number, std::uint16_t next, std::u
 void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const DrawPlan& plan)
 {
     const std::uint16_t* numbers = roles.m_numbers;
-    const bool shortRoles = plan.ShortRoles();
+    const int bytes = plan.RoleBytes();
     for (std::ptrdiff_t i = from; i < to; ++i) {
         const std::uint16_t number = numbers[i], next = numbers[i + 1], after = numbers[i + 2];
         const std::uint16_t r = plan.m_move.Of(number);
@@ -106,8 +106,10 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
         const std::uint32_t move = named == kDrawAgain ? draw::kTwoMoves | std::uint32_t(next & 7) << draw::kNeighbourShift
                                                        : std::uint32_t(named) << draw::kNeighbourShift;
         const std::uint32_t role = plan.m_cooling.Of(number) | move | PutOutRole(number, next, after);
-        if (shortRoles)
-            roles.m_shortRoles[i] = draw::Short(role);
+        if (bytes == 1)
+            roles.m_byteRoles[i] = draw::Packed<std::uint8_t>(role);
+        else if (bytes == 2)
+            roles.m_shortRoles[i] = draw::Packed<std::uint16_t>(role);
         else
             roles.m_roles[i] = role;
     }
@@ -147,12 +149,21 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 // A batch made for another thread's reading goes past this core's caches, so that the
 // reader's copies of the slot's last batch need not be taken back line by line.
 template <bool kStream>
-[[gnu::target("avx2")]] inline void Store(std::uint32_t* to, __m256i value)
+[[gnu::target("avx2")]] inline void Store(void* to, __m256i value)
 {
     if constexpr (kStream)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(to), value);
+        _mm256_stream_si256(static_cast<__m256i*>(to), value);
     else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), value);
+        _mm256_storeu_si256(static_cast<__m256i*>(to), value);
+}
+
+template <bool kStream>
+[[gnu::target("avx2")]] inline void Store(void* to, __m128i value)
+{
+    if constexpr (kStream)
+        _mm_stream_si128(static_cast<__m128i*>(to), value);
+    else
+        _mm_storeu_si128(static_cast<__m128i*>(to), value);
 }
 
 // The remainders of 16 numbers by a divisor from 2 to 2^15 - 1.
@@ -188,19 +199,21 @@ template <bool kStream>
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(halves[0], halves[1]), 0xD8);
 }
 
-// The same roles, 16 at a time, up to the last whole sixteen; the lane remainders by the
-// cooling and move divisors, and the centre's draw again, only where the plan needs them.
-template <bool kAnyDivisor, bool kCentre, bool kStream, bool kShort>
+// The same roles, 16 at a time, up to the last whole sixteen, in the form of Role; the
+// lane remainders by the cooling and move divisors, and the centre's draw again, only where
+// the plan needs them.
+template <bool kAnyDivisor, bool kCentre, bool kStream, typename Role>
 [[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
 {
+    using B = draw::Bits<Role>;
+    static_assert(!kCentre || B::kTwoMovesBit, "a plan that draws again has no roles in bytes");
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
     const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
     const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
-    // The upper halves of the role words, by field.
-    const __m256i two = _mm256_set1_epi16(std::int16_t(draw::kTwoMoves >> 16));
-    const __m256i three = _mm256_set1_epi16(std::int16_t(draw::kThreeDraws >> 16));
-    const __m256i putOut = _mm256_set1_epi16(std::int16_t(draw::kPutOut >> 16));
-    static_assert(draw::kNeighbourShift == 16, "the neighbour is the low bits of a role's upper half");
+    // The fields above the cooling's, moved down to bit 0: the neighbour is their low bits.
+    const __m256i two = _mm256_set1_epi16(std::int16_t(B::kTwoMovesBit >> B::kUpper));
+    const __m256i three = _mm256_set1_epi16(std::int16_t(1u << (B::kThreeDrawsAt - B::kUpper)));
+    const __m256i putOut = _mm256_set1_epi16(std::int16_t(1u << (B::kPutOutAt - B::kUpper)));
     for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
         const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
                       after = Load(&roles.m_numbers[i + 2]);
@@ -220,9 +233,14 @@ template <bool kAnyDivisor, bool kCentre, bool kStream, bool kShort>
         const __m256i v = PutOutRemainders(next, u);
         const __m256i upper = _mm256_or_si256(_mm256_or_si256(move, _mm256_andnot_si256(uIsZero, three)),
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
-        if constexpr (kShort) {
-            const __m256i role = _mm256_or_si256(cooling, _mm256_slli_epi16(upper, draw::Bits<std::uint16_t>::kUpper));
-            Store<kStream>(reinterpret_cast<std::uint32_t*>(&roles.m_shortRoles[i]), role);
+        if constexpr (sizeof(Role) == 1) {
+            // 16 words of at most 8 bits into 16 bytes: each half's into its low 8, then those together.
+            const __m256i role = _mm256_or_si256(cooling, _mm256_slli_epi16(upper, B::kUpper));
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(role, role), 0x08);
+            Store<kStream>(&roles.m_byteRoles[i], _mm256_castsi256_si128(packed));
+        } else if constexpr (sizeof(Role) == 2) {
+            const __m256i role = _mm256_or_si256(cooling, _mm256_slli_epi16(upper, B::kUpper));
+            Store<kStream>(&roles.m_shortRoles[i], role);
         } else {
             // Low and upper halves into words, in order: unpacking works within each 128 bits.
             const __m256i low = _mm256_unpacklo_epi16(cooling, upper), high = _mm256_unpackhi_epi16(cooling, upper);
@@ -241,13 +259,16 @@ template <bool kAnyDivisor, bool kCentre, bool kStream, bool kShort>
     const bool evenAgain = plan.m_evenNeighbour == kDrawAgain, oddAgain = plan.m_oddNeighbour == kDrawAgain;
     const bool centre = evenAgain && oddAgain;
     // A plan that draws again for one parity only is not the burn step's; one by one serves it.
-    const bool shortRoles = plan.ShortRoles();
+    const int bytes = plan.RoleBytes();
     const auto wide = [&]<bool kAnyDivisor, bool kCentre>() {
-        if (shortRoles)
-            return stream ? RolesWide<kAnyDivisor, kCentre, true, true>(roles, rolesFrom, plan)
-                          : RolesWide<kAnyDivisor, kCentre, false, true>(roles, rolesFrom, plan);
-        return stream ? RolesWide<kAnyDivisor, kCentre, true, false>(roles, rolesFrom, plan)
-                      : RolesWide<kAnyDivisor, kCentre, false, false>(roles, rolesFrom, plan);
+        const auto as = [&]<typename Role>() {
+            return stream ? RolesWide<kAnyDivisor, kCentre, true, Role>(roles, rolesFrom, plan)
+                          : RolesWide<kAnyDivisor, kCentre, false, Role>(roles, rolesFrom, plan);
+        };
+        if constexpr (!kCentre)
+            if (bytes == 1)
+                return as.template operator()<std::uint8_t>();
+        return bytes == 2 ? as.template operator()<std::uint16_t>() : as.template operator()<std::uint32_t>();
     };
     const std::ptrdiff_t i = evenAgain != oddAgain ? rolesFrom
                              : any ? (centre ? wide.template operator()<true, true>() : wide.template operator()<true, false>())

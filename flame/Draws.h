@@ -78,8 +78,16 @@ struct DrawPlan {
     // remainder by 8 instead.
     std::uint16_t m_evenNeighbour = 0, m_oddNeighbour = 0;
 
-    // Whether every cooling remainder fits the roles' short form (draw::Bits).
-    bool ShortRoles() const { return m_cooling.m_keep == 0 && (m_cooling.m_take == 0 || m_cooling.m_divisor <= 256); }
+    // How many bytes a draw's roles take (draw::Bits): 1 for a plan that never draws again
+    // whose cooling remainders fit 3 bits (a step of 7 or less), 2 where they fit 8 (a step
+    // of 255 or less), else 4.
+    int RoleBytes() const
+    {
+        const auto fits = [&](std::uint32_t most) { return m_cooling.m_keep == 0 && (m_cooling.m_take == 0 || m_cooling.m_divisor <= most); };
+        if (fits(8) && m_evenNeighbour < 8 && m_oddNeighbour < 8)
+            return 1;
+        return fits(256) ? 2 : 4;
+    }
 };
 
 constexpr std::uint16_t kDrawAgain = 9;
@@ -104,23 +112,37 @@ constexpr std::uint32_t kPutOut = 1u << kPutOutShift;
 // How many draws past a draw its meaning reads.
 constexpr int kLookahead = 2;
 
-// The same in 16 bits, where the cooling's remainders fit 8 (a step of 255 or less):
-// the upper half's fields from bit 8 on. Half the bytes to make, keep and read.
+// The same in 16 bits, where the cooling's remainders fit 8 (a step of 255 or less): the
+// upper half's fields from bit 8 on. In 8 bits, for a plan that never draws again and whose
+// cooling remainders fit 3: the remainder, the neighbour in 3 bits from bit 3, and the two
+// put-out marks above it, with no mark of two moves. Fewer bytes to make, hand over and read.
 template <typename Role>
 struct Bits {
-    static constexpr int kUpper = sizeof(Role) == 2 ? 8 : draw::kNeighbourShift;
+    static constexpr bool kByte = sizeof(Role) == 1;
+    static constexpr int kUpper = kByte ? 3 : sizeof(Role) == 2 ? 8 : draw::kNeighbourShift;
     static constexpr int kDown = draw::kNeighbourShift - kUpper; // how far the upper fields move
-    static constexpr std::uint32_t kCoolingBits = sizeof(Role) == 2 ? 0xFF : draw::kCooling;
-    static constexpr std::uint32_t kTwoMovesBit = draw::kTwoMoves >> kDown;
-    static constexpr int kThreeDrawsAt = draw::kThreeDrawsShift - kDown;
-    static constexpr int kPutOutAt = draw::kPutOutShift - kDown;
+    static constexpr int kNarrower = kByte ? 2 : 0;               // and the marks further still
+    static constexpr std::uint32_t kCoolingBits = kByte ? 0x7 : sizeof(Role) == 2 ? 0xFF : draw::kCooling;
+    static constexpr std::uint32_t kNeighbourBits = kByte ? 0x7 : draw::kNeighbour;
+    static constexpr std::uint32_t kTwoMovesBit = kByte ? 0 : draw::kTwoMoves >> kDown;
+    static constexpr int kThreeDrawsAt = draw::kThreeDrawsShift - kDown - kNarrower;
+    static constexpr int kPutOutAt = draw::kPutOutShift - kDown - kNarrower;
 };
 
-// A role word in its short form.
-constexpr std::uint16_t Short(std::uint32_t role)
+// A role word in the form of Role.
+template <typename Role>
+constexpr Role Packed(std::uint32_t role)
 {
-    return std::uint16_t((role & 0xFF) | (role >> kNeighbourShift) << Bits<std::uint16_t>::kUpper);
+    using B = Bits<Role>;
+    if constexpr (sizeof(Role) == 4)
+        return role;
+    else
+        return Role((role & B::kCoolingBits) | ((role >> kNeighbourShift) & B::kNeighbourBits) << B::kUpper |
+                    (role & kTwoMoves ? B::kTwoMovesBit : 0) | ((role >> kThreeDrawsShift) & 1) << B::kThreeDrawsAt |
+                    ((role >> kPutOutShift) & 1) << B::kPutOutAt);
 }
+static_assert(Packed<std::uint16_t>(0xFF | 0xF << kNeighbourShift | kTwoMoves | kThreeDraws | kPutOut) == 0x7FFF);
+static_assert(Packed<std::uint8_t>(0x7 | 0x7 << kNeighbourShift | kThreeDraws | kPutOut) == 0xFF);
 } // namespace draw
 
 // The most draws one pixel of the burn step takes, and the most a reader may ask for ahead.
@@ -132,16 +154,21 @@ struct DrawRoles {
     static constexpr std::size_t kLanes = 32;
     static constexpr std::size_t kRoom = 4096 + kLanes + kMostDrawsAhead + draw::kLookahead;
 
-    alignas(64) std::uint32_t m_roles[kRoom];
-    // The roles in their short form, instead, for a plan whose cooling fits them.
-    alignas(64) std::uint16_t m_shortRoles[kRoom];
+    // In the form the plan's roles take (DrawPlan::RoleBytes).
+    union {
+        alignas(64) std::uint32_t m_roles[kRoom];
+        std::uint16_t m_shortRoles[kRoom];
+        std::uint8_t m_byteRoles[kRoom];
+    };
     // The numbers 0..32767 themselves; the lanes past the room are scratch for the last lanes.
     std::uint16_t m_numbers[kRoom + kLanes];
 
     template <typename Role>
     const Role* Of() const
     {
-        if constexpr (sizeof(Role) == 2)
+        if constexpr (sizeof(Role) == 1)
+            return m_byteRoles;
+        else if constexpr (sizeof(Role) == 2)
             return m_shortRoles;
         else
             return m_roles;
@@ -162,7 +189,10 @@ struct DrawRoles {
 class DrawBatch {
 public:
     static constexpr std::uint32_t kBatch = 4096;
-    static constexpr std::uint32_t kSlots = 8;
+    // A producer that has filled the ring sleeps until the reader has taken half of it: a
+    // long ring wakes it seldom, and each wake-up costs both threads a system call and a
+    // switch (a full-HD photo's frame takes some 2200 batches).
+    static constexpr std::uint32_t kSlots = 64;
 
     DrawBatch() = default;
     DrawBatch(const DrawBatch&) = delete;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -50,62 +51,108 @@ std::uint32_t RolesOf(const std::uint32_t* numbers, std::uint32_t cooling, std::
 struct PlanCase {
     std::int64_t cooling, move;
     std::uint16_t even, odd;
+    int bytes; // the form its roles take
 };
+
+DrawPlan PlanOf(const PlanCase& c)
+{
+    DrawPlan plan;
+    plan.m_cooling = LaneDivisor::For(c.cooling);
+    plan.m_move = LaneDivisor::For(c.move);
+    plan.m_evenNeighbour = c.even;
+    plan.m_oddNeighbour = c.odd;
+    return plan;
+}
+
+// Takes draws from `batch`, started from 0xDEADBEEF, unevenly over `rounds`, peeking past
+// what is taken as the burn step does, and checks each against the generator and the roles.
+void ExpectTheGenerators(DrawBatch& batch, const PlanCase& c, const DrawPlan& plan, int rounds)
+{
+    const std::uint32_t cooling = std::uint32_t(std::min<std::int64_t>(c.cooling, 0x10000));
+    crt::srand(0xDEADBEEF);
+    for (int round = 0; round < rounds; ++round) {
+        const int count = 1 + round % 6;
+        batch.Reserve(48);
+        std::uint32_t state = crt::RandState();
+        std::uint32_t numbers[48 + flame::draw::kLookahead];
+        for (std::uint32_t& number : numbers) {
+            state = state * 214013u + 2531011u;
+            number = (state >> 16) & 0x7FFF;
+        }
+        const flame::DrawRoles& roles = batch.Roles();
+        for (int i = 0; i < 48; ++i) {
+            const std::ptrdiff_t at = batch.Next() + i;
+            ASSERT_EQ(roles.m_numbers[at], numbers[i]) << "round " << round << " draw " << i;
+            const std::uint32_t expected = RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd);
+            if (plan.RoleBytes() == 1)
+                ASSERT_EQ(roles.m_byteRoles[at], flame::draw::Packed<std::uint8_t>(expected))
+                    << "byte, move " << c.move << " round " << round << " draw " << i;
+            else if (plan.RoleBytes() == 2)
+                ASSERT_EQ(roles.m_shortRoles[at], flame::draw::Packed<std::uint16_t>(expected))
+                    << "short, move " << c.move << " round " << round << " draw " << i;
+            else
+                ASSERT_EQ(roles.m_roles[at], expected) << "move " << c.move << " round " << round << " draw " << i;
+        }
+        batch.Take(count);
+        for (int i = 0; i < count; ++i)
+            crt::rand();
+        ASSERT_EQ(batch.State(), crt::RandState()) << "round " << round;
+    }
+}
 
 TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
 {
     // Strength 30 up, strength 0, the centre (which draws again), a step past the draws' range,
-    // and a plan that draws again for one parity only; the last step whose roles are short
-    // (step + 1 = 256) and the first that is not.
-    const PlanCase cases[] = {{5, 38, 0, 0}, {2, 8, 3, 5}, {11, 108, flame::kDrawAgain, flame::kDrawAgain},
-                              {40000, 9, 8, 8}, {1, 38, flame::kDrawAgain, flame::kDrawAgain},
-                              {5, 38, flame::kDrawAgain, 1}, {256, 38, 0, 0},
-                              {257, 38, flame::kDrawAgain, flame::kDrawAgain}};
+    // and a plan that draws again for one parity only; the last step whose roles are bytes
+    // (step + 1 = 8) and the first that is not, a small step whose directed move stays put,
+    // the last step whose roles are short (step + 1 = 256) and the first that is not.
+    const PlanCase cases[] = {{5, 38, 0, 0, 1},
+                              {2, 8, 3, 5, 1},
+                              {11, 108, flame::kDrawAgain, flame::kDrawAgain, 2},
+                              {40000, 9, 8, 8, 4},
+                              {1, 38, flame::kDrawAgain, flame::kDrawAgain, 2},
+                              {5, 38, flame::kDrawAgain, 1, 2},
+                              {8, 38, 0, 7, 1},
+                              {9, 38, 2, 6, 2},
+                              {3, 9, 8, 0, 2},
+                              {256, 38, 0, 0, 2},
+                              {257, 38, flame::kDrawAgain, flame::kDrawAgain, 4}};
     const bool withoutAvx2 = flame::s_drawsWithoutAvx2;
     for (bool narrow : {false, true}) {
         flame::s_drawsWithoutAvx2 = narrow || withoutAvx2;
         for (const PlanCase& c : cases) {
-            DrawPlan plan;
-            plan.m_cooling = LaneDivisor::For(c.cooling);
-            plan.m_move = LaneDivisor::For(c.move);
-            plan.m_evenNeighbour = c.even;
-            plan.m_oddNeighbour = c.odd;
-            const std::uint32_t cooling = std::uint32_t(std::min<std::int64_t>(c.cooling, 0x10000));
+            const DrawPlan plan = PlanOf(c);
+            ASSERT_EQ(plan.RoleBytes(), c.bytes) << "cooling " << c.cooling << " move " << c.move;
             DrawBatch batch;
             ASSERT_TRUE(batch.Allocate());
             batch.Start(0xDEADBEEF, true, plan);
             EXPECT_EQ(batch.State(), 0xDEADBEEFu);
-            crt::srand(0xDEADBEEF);
-            // Uneven takes over several batches, peeking past what is taken as the burn step does.
-            for (int round = 0; round < 3000; ++round) {
-                const int count = 1 + round % 6;
-                batch.Reserve(48);
-                std::uint32_t state = crt::RandState();
-                std::uint32_t numbers[48 + flame::draw::kLookahead];
-                for (std::uint32_t& number : numbers) {
-                    state = state * 214013u + 2531011u;
-                    number = (state >> 16) & 0x7FFF;
-                }
-                const flame::DrawRoles& roles = batch.Roles();
-                for (int i = 0; i < 48; ++i) {
-                    const std::ptrdiff_t at = batch.Next() + i;
-                    ASSERT_EQ(roles.m_numbers[at], numbers[i]) << "round " << round << " draw " << i;
-                    const std::uint32_t expected = RolesOf(numbers + i, cooling, std::uint32_t(c.move), c.even, c.odd);
-                    if (plan.ShortRoles())
-                        ASSERT_EQ(roles.m_shortRoles[at], flame::draw::Short(expected))
-                            << "short, move " << c.move << " round " << round << " draw " << i;
-                    else
-                        ASSERT_EQ(roles.m_roles[at], expected) << "move " << c.move << " round " << round << " draw " << i;
-                }
-                batch.Take(count);
-                for (int i = 0; i < count; ++i)
-                    crt::rand();
-                ASSERT_EQ(batch.State(), crt::RandState()) << "round " << round;
-            }
+            ExpectTheGenerators(batch, c, plan, 3000);
             EXPECT_TRUE(batch.Seeded());
         }
     }
     flame::s_drawsWithoutAvx2 = withoutAvx2;
+}
+
+TEST(DrawsTest, AProducerAheadGivesTheSameDrawsRoundTheRing)
+{
+    // A producer thread fills the ring and sleeps while it is full; the reader goes round it
+    // three times, in each form of the roles.
+    const PlanCase cases[] = {{5, 38, 0, 0, 1}, {11, 108, flame::kDrawAgain, flame::kDrawAgain, 2},
+                              {257, 38, 3, 5, 4}};
+    for (const PlanCase& c : cases) {
+        const DrawPlan plan = PlanOf(c);
+        ASSERT_EQ(plan.RoleBytes(), c.bytes) << "cooling " << c.cooling << " move " << c.move;
+        DrawBatch batch;
+        ASSERT_TRUE(batch.Allocate());
+        batch.Start(0xDEADBEEF, true, plan, true);
+        std::thread producer([&batch] { batch.Produce(); });
+        const int rounds = int(3 * DrawBatch::kSlots * DrawBatch::kBatch * 2 / 7) + 100; // 3.5 draws a round
+        ExpectTheGenerators(batch, c, plan, rounds);
+        EXPECT_GT(batch.Taken(), 3u * DrawBatch::kSlots * DrawBatch::kBatch);
+        batch.Finish();
+        producer.join();
+    }
 }
 
 TEST(DrawsTest, SeedsFromTheTickCountAtTheFirstBatchOnly)
