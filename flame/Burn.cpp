@@ -94,16 +94,19 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
     const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
     std::uint8_t* const touched = f.m_touched;
-    // The read position is kept here, in a register, and handed back to the batch for refills.
+    // The read position is kept here, as a pointer in a register, and handed back to the
+    // batch for refills.
     const Role* roles = nullptr;
-    std::ptrdiff_t next = 0, end = 0;
+    const Role* next = nullptr;
+    const Role* end = nullptr;
+    const auto taken = [&] { return roles ? (next - roles) - draws.Next() : 0; };
     const auto reserve = [&](std::ptrdiff_t wanted) {
         if (end - next < wanted) [[unlikely]] {
-            draws.Take(next - draws.Next());
+            draws.Take(taken());
             draws.Reserve(std::size_t(wanted));
             roles = draws.Roles().template Of<Role>();
-            next = draws.Next();
-            end = draws.End();
+            next = roles + draws.Next();
+            end = roles + draws.End();
         }
     };
     // The pixel's spot, by address, and its word in the fire buffer: both move on by a
@@ -116,18 +119,18 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
     using Word = typename S::Word;
     constexpr Word kCellMask = Word(Cell(~Cell(0)));
     const auto markSteps = f.m_markSteps;
-    const auto visit = [&](S* spotAt, std::ptrdiff_t word, Word spot, Word& below, std::uint8_t* mark, int row) {
+    const auto visit = [&](S* spotAt, std::uint32_t* wordAt, Word spot, Word& below, std::uint8_t* mark, int row) {
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
         // A flame cools by 1 + RandomUpTo(step); any other pixel passes its position on.
-        std::uint32_t index = std::uint32_t(cell & C::kPosition);
+        std::uint32_t index = std::uint32_t(spot & C::kPosition);
         if constexpr (Cooling) {
-            const std::uint32_t cools = std::uint32_t(cell >> C::kCoolsShift);
-            index += (roles[next] & R::kCoolingBits) * cools;
+            const std::uint32_t cools = std::uint32_t(spot >> C::kCoolsShift) & 1;
+            index += (*next & R::kCoolingBits) * cools;
             next += cools;
         }
-        const std::uint32_t move = roles[next++];
+        const std::uint32_t move = *next++;
         std::uint32_t neighbour = (move >> R::kUpper) & R::kNeighbourBits;
         if constexpr (Centre) {
             next += (move & R::kTwoMovesBit) ? 1 : 0;
@@ -144,7 +147,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
         // the flame is put out, a coin toss, is masks.
         Cell written;
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
-            const std::uint32_t putOut = roles[next];
+            const std::uint32_t putOut = *next;
             next += 2 + std::ptrdiff_t((putOut >> R::kThreeDrawsAt) & 1);
             const std::uint64_t keep = std::uint64_t((putOut >> R::kPutOutAt) & 1) - 1; // all ones unless put out
             pass = (pass & keep) | (keyPass & ~keep);
@@ -157,20 +160,28 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
             below = (below & ~kCellMask) | Word(written);
         mark[markSteps[std::size_t(row) * (kSelf + 1) + neighbour]] = mark::kWritten;
         if constexpr (Words)
-            fire[word + std::int32_t(step >> 32)] = std::uint32_t(pass);
+            wordAt[std::int32_t(step >> 32)] = std::uint32_t(pass);
         else
             touched[(spotAt - spots) + std::int32_t(step)] = 1;
     };
     static_assert(mark::kRows == 8);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
-        std::ptrdiff_t word = std::ptrdiff_t(height - 1) * width + x; // the word of (x, 0)
+        // The word of (x, 0), rows up; none where the visit writes no words.
+        std::uint32_t* word = nullptr;
+        if constexpr (Words)
+            word = fire + (std::ptrdiff_t(height - 1) * width + x);
+        const auto down = [&](std::uint32_t* at, std::ptrdiff_t rows) {
+            if constexpr (Words)
+                at -= rows * width;
+            return at;
+        };
         std::uint8_t* mark = f.m_marks + x;
         int y = 0;
         // A group at a time: one that may not be active is passed over unread, and one
         // found idle is passed over at once. Only the visit of a cell in the group could
         // change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8, word -= 8 * std::ptrdiff_t(width), mark += width) {
+        for (; y + 8 <= height; y += 8, spotAt += 8, word = down(word, 8), mark += width) {
             if (!(*mark & mark::kActive))
                 continue;
             if (AllIdle(spotAt)) {
@@ -181,10 +192,9 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
             Word group[9];
             for (int i = 0; i < 8; ++i)
                 group[i] = S::Load(spotAt + i);
-            std::ptrdiff_t pixelWord = word;
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i, pixelWord -= width)
-                visit(spotAt + i, pixelWord, group[i], group[i + 1], mark, i);
+            for (int i = 0; i < 8; ++i)
+                visit(spotAt + i, down(word, i), group[i], group[i + 1], mark, i);
         }
         // A shorter last group, one by one.
         if (y < height && (*mark & mark::kActive)) {
@@ -193,7 +203,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
             } else {
                 // The generator is seeded at the first draw: no batch for a tail of idle cells.
                 reserve(kMostDrawsAhead);
-                for (int row = 0; y < height; ++y, ++row, ++spotAt, word -= width) {
+                for (int row = 0; y < height; ++y, ++row, ++spotAt, word = down(word, 1)) {
                     Word below = 0;
                     visit(spotAt, word, S::Load(spotAt), below, mark, row);
                 }
@@ -201,7 +211,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
         }
         behind.Visited(x + 1);
     }
-    draws.Take(next - draws.Next());
+    draws.Take(taken());
 }
 
 } // namespace
