@@ -141,7 +141,6 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
             return;
         std::uint64_t pass = passes[index];
         const std::uint64_t step = steps[neighbour];
-        Cell& to = spotAt[std::int32_t(step)].m_cell;
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
@@ -155,7 +154,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
         } else {
             written = Cell(pass >> 32);
         }
-        to = written;
+        spotAt[std::int32_t(step)].m_cell = written;
         if (neighbour == kBelow)
             below = (below & ~kCellMask) | Word(written);
         mark[markSteps[std::size_t(row) * (kSelf + 1) + neighbour]] = mark::kWritten;
