@@ -214,11 +214,14 @@ template <bool kAnyDivisor, bool kCentre, bool kStream, typename Role>
     const __m256i two = _mm256_set1_epi16(std::int16_t(B::kTwoMovesBit >> B::kUpper));
     const __m256i three = _mm256_set1_epi16(std::int16_t(1u << (B::kThreeDrawsAt - B::kUpper)));
     const __m256i putOut = _mm256_set1_epi16(std::int16_t(1u << (B::kPutOutAt - B::kUpper)));
+    // Copies, so that the stores of the roles, which might alias the plan, do not bring
+    // the divisors back from memory for every sixteen.
+    const LaneDivisor byCooling = plan.m_cooling, byMove = plan.m_move;
     for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
         const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
                       after = Load(&roles.m_numbers[i + 2]);
-        const __m256i cooling = kAnyDivisor ? AnyRemainders(number, plan.m_cooling) : Remainders(number, plan.m_cooling);
-        const __m256i r = kAnyDivisor ? AnyRemainders(number, plan.m_move) : Remainders(number, plan.m_move);
+        const __m256i cooling = kAnyDivisor ? AnyRemainders(number, byCooling) : Remainders(number, byCooling);
+        const __m256i r = kAnyDivisor ? AnyRemainders(number, byMove) : Remainders(number, byMove);
         const __m256i named = kCentre ? r
                                       : _mm256_blendv_epi8(_mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one)),
                                                            r, _mm256_cmpgt_epi16(eight, r));
