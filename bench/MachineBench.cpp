@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLine = 64 / sizeof(std::size_t);
+constexpr std::size_t kWordsPerLine = 64 / sizeof(std::size_t);
 
 // A chain through one word of every cache line of `bytes`, in an order no prefetcher follows.
 std::vector<std::size_t> Chain(std::size_t bytes)
@@ -29,9 +29,9 @@ std::vector<std::size_t> Chain(std::size_t bytes)
     std::vector<std::size_t> order(lines);
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    std::vector<std::size_t> next(lines * kLine);
+    std::vector<std::size_t> next(lines * kWordsPerLine);
     for (std::size_t i = 0; i < lines; ++i)
-        next[order[i] * kLine] = order[(i + 1) % lines] * kLine;
+        next[order[i] * kWordsPerLine] = order[(i + 1) % lines] * kWordsPerLine;
     return next;
 }
 
@@ -42,7 +42,7 @@ void CachesAfterAPause(benchmark::State& state)
     const std::vector<std::size_t> next = Chain(std::size_t(state.range(0)) * 1024);
     const auto pause = std::chrono::microseconds(state.range(1));
     const bool spin = state.range(2) != 0;
-    const std::size_t loads = next.size() / kLine;
+    const std::size_t loads = next.size() / kWordsPerLine;
     std::size_t at = 0;
     for (std::size_t i = 0; i < loads; ++i) // the first read brings the buffer in
         at = next[at];

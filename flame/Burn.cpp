@@ -166,15 +166,18 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
     static_assert(mark::kRows == 8);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
-        // The word of (x, 0), rows up; none where the visit writes no words.
-        std::uint32_t* word = nullptr;
+        // The word of (x, 0), rows up; none where the visit writes no words. Held as an
+        // address, as it moves one group past the last row: it becomes a pointer only for
+        // the rows of the picture.
+        std::uintptr_t word = 0;
         if constexpr (Words)
-            word = fire + (std::ptrdiff_t(height - 1) * width + x);
-        const auto down = [&](std::uint32_t* at, std::ptrdiff_t rows) {
+            word = reinterpret_cast<std::uintptr_t>(fire + (std::ptrdiff_t(height - 1) * width + x));
+        const auto down = [&](std::uintptr_t at, std::ptrdiff_t rows) {
             if constexpr (Words)
-                at -= rows * width;
+                at -= std::uintptr_t(rows * width) * sizeof(std::uint32_t);
             return at;
         };
+        const auto wordAt = [](std::uintptr_t at) { return reinterpret_cast<std::uint32_t*>(at); };
         std::uint8_t* mark = f.m_marks + x;
         int y = 0;
         // A group at a time: one that may not be active is passed over unread, and one
@@ -193,7 +196,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
                 group[i] = S::Load(spotAt + i);
 #pragma GCC unroll 8
             for (int i = 0; i < 8; ++i)
-                visit(spotAt + i, down(word, i), group[i], group[i + 1], mark, i);
+                visit(spotAt + i, wordAt(down(word, i)), group[i], group[i + 1], mark, i);
         }
         // A shorter last group, one by one.
         if (y < height && (*mark & mark::kActive)) {
@@ -204,7 +207,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
                 reserve(kMostDrawsAhead);
                 for (int row = 0; y < height; ++y, ++row, ++spotAt, word = down(word, 1)) {
                     Word below = 0;
-                    visit(spotAt, word, S::Load(spotAt), below, mark, row);
+                    visit(spotAt, wordAt(word), S::Load(spotAt), below, mark, row);
                 }
             }
         }

@@ -54,7 +54,7 @@ void BurnMap::Release()
     m_marks.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
-    m_pixels = m_groups = 0;
+    m_pixels = m_markBytes = 0;
     m_fire = nullptr;
 }
 
@@ -109,17 +109,20 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     const std::uint32_t key = ColorToWord(flame.m_keyColor);
     const std::size_t groups = std::size_t((height + mark::kRows - 1) / mark::kRows) * std::size_t(width);
-    if (pixels != m_pixels || groups != m_groups || wide != m_wide) {
+    // The marks have a band more than the groups: the visit's mark of a column steps one
+    // band past the last group before it stops.
+    const std::size_t markBytes = groups + std::size_t(width);
+    if (pixels != m_pixels || markBytes != m_markBytes || wide != m_wide) {
         Release();
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_touched.Allocate(pixels) || !m_marks.Allocate(groups) || !spots) {
+        if (!m_touched.Allocate(pixels) || !m_marks.Allocate(markBytes) || !spots) {
             Release();
             return false;
         }
         m_pixels = pixels;
-        m_groups = groups;
+        m_markBytes = markBytes;
         m_wide = wide;
     }
     // The fire buffer is written only by the burn step and the burning surface not at all,

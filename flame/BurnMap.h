@@ -170,7 +170,7 @@ private:
     platform::PageArray<std::uint8_t> m_marks;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
-    std::size_t m_pixels = 0, m_groups = 0;
+    std::size_t m_pixels = 0, m_markBytes = 0;
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
     // The versions of the fire buffer and the burning surface the map describes.

@@ -34,6 +34,7 @@ void DrawBatch::Start(std::uint32_t state, bool seeded, const DrawPlan& plan, bo
 {
     // Alone, the reader makes each batch in the same slot, which stays in its caches.
     m_ring = ahead ? kSlots : 1;
+    m_madeAhead = m_producerSlept = 0;
     m_first = state;
     m_seeded = seeded;
     m_plan = plan;
@@ -395,13 +396,17 @@ void DrawBatch::Produce()
             // The ring is full: asleep until the reader has taken half of it.
             m_producerAsleep.store(true, std::memory_order_seq_cst);
             const std::uint32_t now = m_released.load(std::memory_order_seq_cst);
-            if (index - now > m_ring / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing)
+            if (index - now > m_ring / 2 && m_phase.load(std::memory_order_seq_cst) == kDrawing) {
+                ++m_producerSlept;
                 Sleep(m_released, now);
+            }
             m_producerAsleep.store(false, std::memory_order_relaxed);
             continue;
         }
-        if (Claim(index))
+        if (Claim(index)) {
             Fill(index, true);
+            ++m_madeAhead;
+        }
     }
 }
 

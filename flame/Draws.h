@@ -78,12 +78,15 @@ struct DrawPlan {
     // remainder by 8 instead.
     std::uint16_t m_evenNeighbour = 0, m_oddNeighbour = 0;
 
-    // How many bytes a draw's roles take (draw::Bits): 1 for a plan that never draws again
-    // whose cooling remainders fit 3 bits (a step of 7 or less), 2 where they fit 8 (a step
-    // of 255 or less), else 4.
+    // How many bytes a draw's roles take (draw::Bits): 1 for a plan whose directed moves
+    // both name one of the eight neighbours (no draw again, no staying put) and whose
+    // cooling remainders fit 3 bits (a step of 7 or less); 2 where they fit 8 (a step of
+    // 255 or less); else 4.
     int RoleBytes() const
     {
-        const auto fits = [&](std::uint32_t most) { return m_cooling.m_keep == 0 && (m_cooling.m_take == 0 || m_cooling.m_divisor <= most); };
+        const auto fits = [&](std::uint32_t most) {
+            return m_cooling.m_keep == 0 && (m_cooling.m_take == 0 || m_cooling.m_divisor <= most);
+        };
         if (fits(8) && m_evenNeighbour < 8 && m_oddNeighbour < 8)
             return 1;
         return fits(256) ? 2 : 4;
@@ -143,6 +146,10 @@ constexpr Role Packed(std::uint32_t role)
 }
 static_assert(Packed<std::uint16_t>(0xFF | 0xF << kNeighbourShift | kTwoMoves | kThreeDraws | kPutOut) == 0x7FFF);
 static_assert(Packed<std::uint8_t>(0x7 | 0x7 << kNeighbourShift | kThreeDraws | kPutOut) == 0xFF);
+static_assert(Packed<std::uint8_t>(5) == 5 && Packed<std::uint8_t>(5u << kNeighbourShift) == 5 << 3 &&
+              Packed<std::uint8_t>(kThreeDraws) == 1 << 6 && Packed<std::uint8_t>(kPutOut) == 1 << 7);
+static_assert(Packed<std::uint16_t>(9u << kNeighbourShift) == 9 << 8 && Packed<std::uint16_t>(kTwoMoves) == 1 << 12 &&
+              Packed<std::uint16_t>(kThreeDraws) == 1 << 13 && Packed<std::uint16_t>(kPutOut) == 1 << 14);
 } // namespace draw
 
 // The most draws one pixel of the burn step takes, and the most a reader may ask for ahead.
@@ -227,6 +234,10 @@ public:
     // How many draws the frame has taken.
     std::uint64_t Taken() const { return m_current < 0 ? 0 : std::uint64_t(m_current) * kBatch + std::uint64_t(m_next); }
     bool Seeded() const { return m_seeded; }
+    // What the last producer did: batches made ahead, and how often it slept on a full
+    // ring. Read once it has returned.
+    std::uint32_t MadeAhead() const { return m_madeAhead; }
+    std::uint32_t ProducerSlept() const { return m_producerSlept; }
 
 private:
     enum Phase : std::uint32_t { kBeforeFirstDraw, kDrawing, kFinished };
@@ -249,6 +260,7 @@ private:
     bool m_seeded = false;
     DrawPlan m_plan;
     std::uint32_t m_ring = kSlots; // slots in use
+    std::uint32_t m_madeAhead = 0, m_producerSlept = 0; // the producer's own
     // Shared with a producer.
     std::atomic<std::uint32_t> m_phase{kBeforeFirstDraw};
     std::atomic<std::uint32_t> m_claimed{0};  // batches claimed to be worked out

@@ -104,7 +104,8 @@ TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
 {
     // Strength 30 up, strength 0, the centre (which draws again), a step past the draws' range,
     // and a plan that draws again for one parity only; the last step whose roles are bytes
-    // (step + 1 = 8) and the first that is not, a small step whose directed move stays put,
+    // (step + 1 = 8) and the first that is not, a move past the draws' range in bytes, a
+    // small step whose directed move stays put,
     // the last step whose roles are short (step + 1 = 256) and the first that is not.
     const PlanCase cases[] = {{5, 38, 0, 0, 1},
                               {2, 8, 3, 5, 1},
@@ -113,6 +114,7 @@ TEST(DrawsTest, BatchesGiveTheGeneratorsNumbersAndTheirRolesInOrder)
                               {1, 38, flame::kDrawAgain, flame::kDrawAgain, 2},
                               {5, 38, flame::kDrawAgain, 1, 2},
                               {8, 38, 0, 7, 1},
+                              {5, 40000, 0, 7, 1},
                               {9, 38, 2, 6, 2},
                               {3, 9, 8, 0, 2},
                               {256, 38, 0, 0, 2},
@@ -138,8 +140,11 @@ TEST(DrawsTest, AProducerAheadGivesTheSameDrawsRoundTheRing)
 {
     // A producer thread fills the ring and sleeps while it is full; the reader goes round it
     // three times, in each form of the roles.
-    const PlanCase cases[] = {{5, 38, 0, 0, 1}, {11, 108, flame::kDrawAgain, flame::kDrawAgain, 2},
-                              {257, 38, 3, 5, 4}};
+    // Each form streamed, for a direction and for the centre; a step of 0, whose remainders
+    // take the any-divisor lanes.
+    const PlanCase cases[] = {{5, 38, 0, 0, 1},  {1, 38, 0, 7, 1},
+                              {9, 38, 2, 6, 2},  {11, 108, flame::kDrawAgain, flame::kDrawAgain, 2},
+                              {257, 38, 3, 5, 4}, {300, 38, flame::kDrawAgain, flame::kDrawAgain, 4}};
     for (const PlanCase& c : cases) {
         const DrawPlan plan = PlanOf(c);
         ASSERT_EQ(plan.RoleBytes(), c.bytes) << "cooling " << c.cooling << " move " << c.move;
@@ -152,6 +157,10 @@ TEST(DrawsTest, AProducerAheadGivesTheSameDrawsRoundTheRing)
         EXPECT_GT(batch.Taken(), 3u * DrawBatch::kSlots * DrawBatch::kBatch);
         batch.Finish();
         producer.join();
+        // The producer made batches ahead and waited on the full ring, rather than the
+        // reader making them all.
+        EXPECT_GT(batch.MadeAhead(), 2u * DrawBatch::kSlots) << "cooling " << c.cooling;
+        EXPECT_GT(batch.ProducerSlept(), 0u) << "cooling " << c.cooling;
     }
 }
 

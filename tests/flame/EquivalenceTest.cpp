@@ -455,7 +455,7 @@ TEST_F(EquivalenceTest, WithoutMemoryForTheMapTheStepWorksOnTheSurfaces)
     flame::s_refuseBurnMap = false;
 }
 
-TEST_F(EquivalenceTest, StepsTooLargeForShortRoles)
+TEST_F(EquivalenceTest, StepsTooLargeForRolesIn16Bits)
 {
     // A cooling remainder past 255 takes the roles' long form: on a gradient long enough for
     // such steps to leave flames burning, in both kinds of move.
