@@ -134,20 +134,11 @@ constexpr std::uint32_t kNobody = 0xFFFFFFFF;
 
 } // namespace
 
-void Behind::Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
-                   std::uint32_t key, int width, int height, const Composition* composition, std::uint8_t* marks,
-                   bool onlyChanged, bool helper)
+void Behind::Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper)
 {
     m_marks = marks;
     m_onlyChanged = onlyChanged;
-    m_spots = spots;
-    m_wide = wide;
-    m_fire = fire;
-    m_touched = touched;
-    m_words = words;
-    m_key = key;
     m_width = width;
-    m_height = height;
     m_blocks = (width + kBlock - 1) / kBlock;
     m_composition = composition;
     m_helper = helper;
@@ -182,8 +173,6 @@ bool Behind::Take(int& block)
 void Behind::Finish()
 {
     if (!m_helper) {
-        if (m_fire)
-            WriteBack(0, m_width);
         if (m_composition)
             m_composition->Columns(0, m_width, m_marks, m_onlyChanged);
         return;
@@ -213,57 +202,8 @@ void Behind::Serve()
 void Behind::Do(int block) const
 {
     const int from = block * kBlock, to = std::min(m_width, from + kBlock);
-    if (m_fire)
-        WriteBack(from, to);
     if (m_composition)
         m_composition->Columns(from, to, m_marks, m_onlyChanged);
-}
-
-namespace {
-
-// The words of the cells the visit wrote this frame in columns [from, to), into the fire
-// buffer, their marks cleared: each is the word the cell names. Tiles of rows, so that the
-// column-major cells and marks and the row-major buffer all go through the cache a line at
-// a time; sixteen cells none of which was written, most of a ring's, are passed over at
-// once.
-template <typename Cell>
-void WriteBackColumns(const Spot<Cell>* __restrict spots, std::uint8_t* __restrict touched,
-                      std::uint32_t* __restrict fire, const std::uint32_t* __restrict words, std::uint32_t key,
-                      int width, int height, int from, int to)
-{
-    constexpr int kTile = 16;
-    for (int y0 = 0; y0 < height; y0 += kTile) {
-        const int y1 = std::min(height, y0 + kTile);
-        for (int x = from; x < to; ++x) {
-            const std::ptrdiff_t first = std::ptrdiff_t(x) * height + y0;
-            // A column's last, shorter tile is gone over one by one: the bytes past it are
-            // the next column's, which the visit may be writing.
-            if (y1 - y0 == kTile) {
-                std::uint64_t marks[2];
-                std::memcpy(marks, touched + first, sizeof marks);
-                if ((marks[0] | marks[1]) == 0)
-                    continue;
-            }
-            const Spot<Cell>* __restrict column = spots + std::ptrdiff_t(x) * height;
-            std::uint32_t* __restrict word = fire + std::ptrdiff_t(height - 1 - y0) * width + x;
-            for (int y = y0; y < y1; ++y, word -= width) {
-                if (touched[std::ptrdiff_t(x) * height + y]) {
-                    *word = WordOfPassedCell(column[y].m_cell, words, key);
-                    touched[std::ptrdiff_t(x) * height + y] = 0;
-                }
-            }
-        }
-    }
-}
-
-} // namespace
-
-void Behind::WriteBack(int from, int to) const
-{
-    if (m_wide)
-        WriteBackColumns(static_cast<const Spot<std::uint32_t>*>(m_spots), m_touched, m_fire, m_words, m_key, m_width, m_height, from, to);
-    else
-        WriteBackColumns(static_cast<const Spot<std::uint16_t>*>(m_spots), m_touched, m_fire, m_words, m_key, m_width, m_height, from, to);
 }
 
 } // namespace flame

@@ -1,9 +1,8 @@
 #pragma once
 // What is done behind the burn step's visit, a block of columns at a time: column x is
-// final once column x + 1 has been visited, as no later pixel writes it. For each final
-// block the pixel words the visit left in the map's cells are written into the fire buffer,
-// and the frame's columns there composed into the destination. A helper thread does it
-// while the visit goes on; without one, the visit's own thread does it after the visit.
+// final once column x + 1 has been visited, as no later pixel writes it. Each final block
+// of the fire buffer is composed into the destination, by a helper thread while the visit
+// goes on; without one, the visit's own thread composes the frame after the visit.
 
 #include "flame/BurnMap.h"
 #include "flame/Rows.h"
@@ -57,15 +56,11 @@ class Behind {
 public:
     static constexpr int kBlock = 64; // columns
 
-    // A frame's work behind the visit over these spots (narrow or wide cells): the words
-    // of the cells marked in `touched` into `fire`, the marks cleared, unless `fire` is
-    // null (the visit wrote them), and the composition, when given, which lives until
-    // Finish returns: of every group, or `onlyChanged` of those `marks` says changed.
-    // `helper`: a helper thread will Serve; else the visit's thread does the blocks from
-    // Visited.
-    void Start(void* spots, bool wide, std::uint32_t* fire, std::uint8_t* touched, const std::uint32_t* words,
-               std::uint32_t key, int width, int height, const Composition* composition, std::uint8_t* marks,
-               bool onlyChanged, bool helper);
+    // A frame's work behind the visit of a picture `width` columns wide: the composition,
+    // when given, which lives until Finish returns, of every group, or `onlyChanged` of
+    // those `marks` says changed. `helper`: a helper thread will Serve; else the visit's
+    // thread composes in Finish.
+    void Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper);
     // The visit's thread: columns [0, columns) have been visited. Only a helper is told.
     void Visited(int columns)
     {
@@ -82,15 +77,8 @@ private:
     // Takes the next block not yet taken; false when none is left.
     bool Take(int& block);
     void Do(int block) const;
-    void WriteBack(int from, int to) const;
 
-    void* m_spots = nullptr;
-    bool m_wide = false;
-    std::uint32_t* m_fire = nullptr;
-    std::uint8_t* m_touched = nullptr;
-    const std::uint32_t* m_words = nullptr;
-    std::uint32_t m_key = 0;
-    int m_width = 0, m_height = 0, m_blocks = 0;
+    int m_width = 0, m_blocks = 0;
     const Composition* m_composition = nullptr;
     std::uint8_t* m_marks = nullptr;
     bool m_onlyChanged = false;

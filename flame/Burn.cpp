@@ -8,8 +8,8 @@
 // which of its neighbours lie inside the picture and which on the burning area. The map
 // is kept from frame to frame; when the fire buffer (by its version), the burning surface,
 // the key colour or the gradient are not what the map was made from, it is made again.
-// The visit writes the cells; the pixel words go into the fire buffer from the visit
-// itself, or, where a helper thread composes behind the visit (Behind.h), from the cells.
+// The visit writes the cells and the pixel words of the fire buffer; where a helper
+// thread composes behind the visit (Behind.h), it reads the words the visit wrote.
 //
 // The draws come from batches worked out ahead (flame/Draws.h), on another thread where
 // there is one, so a pixel never waits for the generator. What changes at random from
@@ -51,11 +51,7 @@ struct Scan {
     // By neighbour: the step in the column-major map, and above it the step in the
     // bottom-up rows, so that both come in one load.
     std::array<std::uint64_t, kSelf + 1> m_steps;
-    // Where the visit writes pixel words itself: with no helper to write them behind it,
-    // straight away is cheaper than going over the cells again. Else it marks the cells
-    // it writes in `m_touched`, whose words the helper writes.
-    std::uint32_t* m_fire;
-    std::uint8_t* m_touched;
+    std::uint32_t* m_fire; // the fire buffer's words, rows bottom-up
     std::uint8_t* m_marks; // the groups' (BurnMap.h)
     // By a pixel's row in its group and by neighbour: the step from the group's mark to
     // that of the neighbour's group.
@@ -78,9 +74,8 @@ bool AllIdle(const Spot<Cell>* spots)
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
-// again among the eight; Cooling is a step of 1 or more, which draws the cooling; Words:
-// the visit writes the pixel words into the fire buffer as well as the cells.
-template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
+// again among the eight; Cooling is a step of 1 or more, which draws the cooling.
+template <typename Cell, typename Role, bool Centre, bool Cooling>
 [[gnu::noinline]] void Visit(const Scan& f, Spot<Cell>* spots, DrawBatch& draws, Behind& behind)
 {
     using R = draw::Bits<Role>;
@@ -93,7 +88,6 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
     const std::uint64_t keyPass = f.m_key; // the key's word, and above it an empty cell
     const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
-    std::uint8_t* const touched = f.m_touched;
     // The read position is kept here, as a pointer in a register, and handed back to the
     // batch for refills.
     const Role* roles = nullptr;
@@ -158,24 +152,16 @@ template <typename Cell, typename Role, bool Centre, bool Cooling, bool Words>
         if (neighbour == kBelow)
             below = (below & ~kCellMask) | Word(written);
         mark[markSteps[std::size_t(row) * (kSelf + 1) + neighbour]] = mark::kWritten;
-        if constexpr (Words)
-            wordAt[std::int32_t(step >> 32)] = std::uint32_t(pass);
-        else
-            touched[(spotAt - spots) + std::int32_t(step)] = 1;
+        wordAt[std::int32_t(step >> 32)] = std::uint32_t(pass);
     };
     static_assert(mark::kRows == 8);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
-        // The word of (x, 0), rows up; none where the visit writes no words. Held as an
-        // address, as it moves one group past the last row: it becomes a pointer only for
-        // the rows of the picture.
-        std::uintptr_t word = 0;
-        if constexpr (Words)
-            word = reinterpret_cast<std::uintptr_t>(fire + (std::ptrdiff_t(height - 1) * width + x));
+        // The word of (x, 0), rows up. Held as an address, as it moves one group past the
+        // last row: it becomes a pointer only for the rows of the picture.
+        std::uintptr_t word = reinterpret_cast<std::uintptr_t>(fire + (std::ptrdiff_t(height - 1) * width + x));
         const auto down = [&](std::uintptr_t at, std::ptrdiff_t rows) {
-            if constexpr (Words)
-                at -= std::uintptr_t(rows * width) * sizeof(std::uint32_t);
-            return at;
+            return at - std::uintptr_t(rows * width) * sizeof(std::uint32_t);
         };
         const auto wordAt = [](std::uintptr_t at) { return reinterpret_cast<std::uint32_t*>(at); };
         std::uint8_t* mark = f.m_marks + x;
@@ -303,11 +289,9 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     void* spots = wide ? static_cast<void*>(m_map.SpotsOf<std::uint32_t>())
                        : static_cast<void*>(m_map.SpotsOf<std::uint16_t>());
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
-    f.m_fire = composer ? nullptr : fire;
-    f.m_touched = m_map.Touched();
+    f.m_fire = fire;
     f.m_marks = m_map.Marks();
-    m_behind.Start(spots, wide, composer ? fire : nullptr, m_map.Touched(), m_gradient.Words(), key, width, height,
-                   composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer);
+    m_behind.Start(width, composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);
 
@@ -315,10 +299,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
         using Cell = std::remove_pointer_t<decltype(cells)>;
         auto* at = reinterpret_cast<Spot<Cell>*>(spots);
         const auto words = [&]<bool Centre, bool Cooling>() {
-            const auto as = [&]<typename Role>() {
-                f.m_fire ? Visit<Cell, Role, Centre, Cooling, true>(f, at, draws, m_behind)
-                         : Visit<Cell, Role, Centre, Cooling, false>(f, at, draws, m_behind);
-            };
+            const auto as = [&]<typename Role>() { Visit<Cell, Role, Centre, Cooling>(f, at, draws, m_behind); };
             const int bytes = plan.RoleBytes();
             if constexpr (!Centre)
                 if (bytes == 1)

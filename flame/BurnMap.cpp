@@ -50,7 +50,6 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
 
 void BurnMap::Release()
 {
-    m_touched.Reset();
     m_marks.Reset();
     m_narrowSpots.Reset();
     m_wideSpots.Reset();
@@ -117,7 +116,7 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         if (s_refuseBurnMap)
             return false;
         const bool spots = wide ? m_wideSpots.Allocate(pixels) : m_narrowSpots.Allocate(pixels);
-        if (!m_touched.Allocate(pixels) || !m_marks.Allocate(markBytes) || !spots) {
+        if (!m_marks.Allocate(markBytes) || !spots) {
             Release();
             return false;
         }

@@ -43,14 +43,6 @@ constexpr Cell PassedCell(bool empty, int firstEntry)
     return empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools);
 }
 
-// The pixel word of a cell the visit wrote (see PassedCell), `words` being the gradient's.
-template <typename Cell>
-inline std::uint32_t WordOfPassedCell(Cell cell, const std::uint32_t* words, std::uint32_t key)
-{
-    using C = Cells<Cell>;
-    return (cell & C::kCools) ? words[(cell & C::kPosition) - 1] : key;
-}
-
 // The neighbours, numbered as the random moves by the number drawn; kSelf is the pixel
 // itself, where a directed draw of an unknown direction leaves the point.
 constexpr int kSelf = 8;
@@ -100,8 +92,6 @@ public:
                 return -1;
         }
     }
-    // The entries as pixel words.
-    const std::uint32_t* Words() const { return m_words.data(); }
     // What passing entry i on writes: its pixel word, and above it the cell of the entry
     // (a flame of the first entry of its colour, or empty for the key colour), so that
     // both come in one load.
@@ -147,9 +137,6 @@ public:
     // Makes the map again unless it still describes these surfaces and this gradient.
     // False when its memory cannot be had.
     bool Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide);
-    // A byte a cell, column-major as the cells: 1 where the visit wrote the cell this frame
-    // and its word is still to be written; all 0 between frames.
-    std::uint8_t* Touched() { return m_touched.get(); }
     // The groups' marks (see mark::), all set when the map is made.
     std::uint8_t* Marks() { return m_marks.get(); }
     template <typename Cell>
@@ -166,7 +153,6 @@ private:
     template <typename Cell>
     void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
-    platform::PageArray<std::uint8_t> m_touched;
     platform::PageArray<std::uint8_t> m_marks;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
