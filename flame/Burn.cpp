@@ -270,10 +270,10 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
     plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));
     // Helpers save the visit's thread work but cost more in all, moving the draws and the
-    // cells from core to core: the draws' helper serves frames too heavy for one thread to
-    // keep up with the frame timer, unless told to serve every frame. The composing helper
-    // reads every cell the visit writes from the other core, which costs it several times
-    // what the write-back costs the visit's own thread: it serves only when asked for.
+    // fire buffer's words from core to core: the draws' helper serves frames too heavy for
+    // one thread to keep up with the frame timer, unless told to serve every frame. The
+    // composing helper reads on its core the words the visit has just written on another,
+    // which costs more than composing them after the visit: it serves only when asked for.
     const bool heavy = m_lastDraws >= kHeavyDraws || std::int64_t(width) * height >= kHeavyPixels;
     const int helpers = Hire((FrameThreadsForced() || heavy) ? FrameThreads() - 1 : 0);
     m_helpers = helpers;

@@ -149,22 +149,15 @@ void FillRoles(DrawRoles& roles, std::ptrdiff_t from, std::ptrdiff_t to, const D
 
 // A batch made for another thread's reading goes past this core's caches, so that the
 // reader's copies of the slot's last batch need not be taken back line by line.
-template <bool kStream>
-[[gnu::target("avx2")]] inline void Store(void* to, __m256i value)
+// 32 or 16 bytes, by the vector's width.
+template <bool kStream, typename Vector>
+[[gnu::target("avx2")]] inline void Store(void* to, Vector value)
 {
-    if constexpr (kStream)
-        _mm256_stream_si256(static_cast<__m256i*>(to), value);
+    auto* at = static_cast<Vector*>(to);
+    if constexpr (sizeof(Vector) == 32)
+        kStream ? _mm256_stream_si256(at, value) : _mm256_storeu_si256(at, value);
     else
-        _mm256_storeu_si256(static_cast<__m256i*>(to), value);
-}
-
-template <bool kStream>
-[[gnu::target("avx2")]] inline void Store(void* to, __m128i value)
-{
-    if constexpr (kStream)
-        _mm_stream_si128(static_cast<__m128i*>(to), value);
-    else
-        _mm_storeu_si128(static_cast<__m128i*>(to), value);
+        kStream ? _mm_stream_si128(at, value) : _mm_storeu_si128(at, value);
 }
 
 // The remainders of 16 numbers by a divisor from 2 to 2^15 - 1.
