@@ -1,22 +1,30 @@
 // The frame step on large pictures: 1920 × 1080 and 3840 × 2160, on the ring picture and on
 // one where every pixel burns, as on a photo; and frames paced as the frame timer paces
-// them, 10 ms apart, beside the same frames drawn back to back, so that what caches gone
-// cold between ticks cost shows.
+// them, 10 ms apart, beside the same frames drawn back to back and frames after every cache
+// was emptied, so that what caches gone cold between ticks cost shows, and how much of it
+// is the caches alone.
 
 #include "bench/Scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using bench::Kernel;
 using bench::Picture;
 using Clock = std::chrono::steady_clock;
+
+// Larger than the last-level cache: writing all of it before a frame leaves that frame
+// nothing of the last one in any cache, as a busy machine may between two ticks.
+constexpr std::size_t kEvictBytes = std::size_t(64) << 20;
 
 // The frame timer's period.
 constexpr auto kTick = std::chrono::milliseconds(10);
@@ -38,13 +46,20 @@ struct Mode {
 constexpr Mode kModes[] = {{"FlameOnly", true, -1}, {"Overlay", false, -1}, {"Blend", false, 50}};
 
 // Each frame timed alone; the next one starts a pace after the last one started, or at
-// once when the frame took longer than that, as a timer whose tick is already due.
-void Frames(benchmark::State& state, Kernel kernel, Mode mode, Clock::duration pace)
+// once when the frame took longer than that, as a timer whose tick is already due. Cold
+// frames come after every cache has been emptied.
+void Frames(benchmark::State& state, Kernel kernel, Mode mode, Clock::duration pace, bool cold = false)
 {
     bench::Scene& scene = SharedScene(state);
     if (!scene.Ready(state))
         return;
+    std::vector<unsigned char> evict(cold ? kEvictBytes : 0);
+    unsigned char fill = 0;
     for (auto _ : state) {
+        if (cold) {
+            std::memset(evict.data(), ++fill, evict.size());
+            benchmark::ClobberMemory();
+        }
         const Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(bench::DrawOne(scene, kernel, mode.m_onlyFlame, mode.m_transparency));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -88,10 +103,14 @@ bool Register()
         for (const Mode& mode : kModes) {
             const std::string name = mode.m_name;
             if (c.m_paced)
-                for (const auto& [prefix, pace] : {std::pair{"BM_BackToBack", Clock::duration::zero()},
-                                                   std::pair{"BM_Paced", Clock::duration(kTick)}})
+                for (const auto& [prefix, pace, cold] :
+                     {std::tuple{"BM_BackToBack", Clock::duration::zero(), false},
+                      std::tuple{"BM_Paced", Clock::duration(kTick), false},
+                      std::tuple{"BM_Cold", Clock::duration::zero(), true}})
                     Add(prefix + name, c,
-                        [mode, pace](benchmark::State& state) { Frames(state, Kernel::Fast, mode, pace); })
+                        [mode, pace, cold](benchmark::State& state) {
+                            Frames(state, Kernel::Fast, mode, pace, cold);
+                        })
                         ->Iterations(kPacedFrames)
                         ->UseManualTime();
             if (!c.m_steps)

@@ -155,6 +155,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         wordAt[std::int32_t(step >> 32)] = std::uint32_t(pass);
     };
     static_assert(mark::kRows == 8);
+    const std::uintptr_t nextColumn = std::uintptr_t(height) * sizeof(S);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
         // The word of (x, 0), rows up. Held as an address, as it moves one group past the
@@ -172,6 +173,11 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         for (; y + 8 <= height; y += 8, spotAt += 8, word = down(word, 8), mark += width) {
             if (!(*mark & mark::kActive))
                 continue;
+            // The same group of the next column, asked for a column ahead: its spots are
+            // read and written then, and a frame's first touch of them misses every cache
+            // on a machine whose caches are emptied between ticks. An address, as the
+            // last column has none.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(spotAt) + nextColumn), 1);
             if (AllIdle(spotAt)) {
                 *mark = std::uint8_t(*mark & ~mark::kActive);
                 continue;
