@@ -48,14 +48,17 @@ struct Scan {
     bool m_cools;
     std::uint32_t m_key;
     const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
-    // By neighbour: the step in the column-major map, and above it the step in the
-    // bottom-up rows, so that both come in one load.
-    std::array<std::uint64_t, kSelf + 1> m_steps;
     std::uint32_t* m_fire; // the fire buffer's words, rows bottom-up
     std::uint8_t* m_marks; // the groups' (BurnMap.h)
-    // By a pixel's row in its group and by neighbour: the step from the group's mark to
-    // that of the neighbour's group.
-    std::array<std::int32_t, mark::kRows * (kSelf + 1)> m_markSteps;
+    // By a pixel's row in its group and by neighbour, what the neighbour is from the
+    // group's first pixel: all three from one entry, each at a fixed place in it.
+    struct Steps {
+        std::int32_t m_cell; // from the pixel's spot in the column-major map
+        std::int32_t m_word; // from the group's first word in the bottom-up rows
+        std::int32_t m_mark; // from the group's mark to that of the neighbour's group
+        std::int32_t m_unused;
+    };
+    std::array<Steps, mark::kRows * (kSelf + 1)> m_steps;
 };
 
 // Whether the eight spots from `spots` are all idle (cell 0).
@@ -86,7 +89,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
     const std::uint64_t keyPass = f.m_key; // the key's word, and above it an empty cell
-    const std::array<std::uint64_t, kSelf + 1> steps = f.m_steps;
+    const auto steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
     // The read position is kept here, as a pointer in a register, and handed back to the
     // batch for refills.
@@ -103,17 +106,17 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
             end = roles + draws.End();
         }
     };
-    // The pixel's spot, by address, and its word in the fire buffer: both move on by a
-    // fixed step from pixel to pixel, and the neighbour's are a fixed step away. The spot
-    // comes in a register: the pixel above may have written its cell, which it then
-    // writes into `below` as well, so that no pixel waits for the last one's store.
-    // `mark` is the pixel's group's, `row` its row in the group.
+    // The pixel's spot, by address, and the word of its group's first pixel in the fire
+    // buffer: the neighbour's spot, word and mark are a fixed step away by the pixel's row
+    // in the group (`row`), so one table serves the unrolled rows. The spot comes in a
+    // register: the pixel above may have written its cell, which it then writes into
+    // `below` as well, so that no pixel waits for the last one's store. `mark` is the
+    // pixel's group's.
     constexpr std::uint32_t kBelow = 4; // the neighbour (0, 1)
     static_assert(kNeighbours[kBelow].dx == 0 && kNeighbours[kBelow].dy == 1);
     using Word = typename S::Word;
     constexpr Word kCellMask = Word(Cell(~Cell(0)));
-    const auto markSteps = f.m_markSteps;
-    const auto visit = [&](S* spotAt, std::uint32_t* wordAt, Word spot, Word& below, std::uint8_t* mark, int row) {
+    const auto visit = [&](S* spotAt, std::uint32_t* groupWord, Word spot, Word& below, std::uint8_t* mark, int row) {
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
@@ -134,7 +137,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
         std::uint64_t pass = passes[index];
-        const std::uint64_t step = steps[neighbour];
+        const Scan::Steps& step = steps[std::size_t(row) * (kSelf + 1) + neighbour];
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
         // the flame is put out, a coin toss, is masks.
@@ -148,29 +151,27 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         } else {
             written = Cell(pass >> 32);
         }
-        spotAt[std::int32_t(step)].m_cell = written;
+        spotAt[step.m_cell].m_cell = written;
         if (neighbour == kBelow)
             below = (below & ~kCellMask) | Word(written);
-        mark[markSteps[std::size_t(row) * (kSelf + 1) + neighbour]] = mark::kWritten;
-        wordAt[std::int32_t(step >> 32)] = std::uint32_t(pass);
+        mark[step.m_mark] = mark::kWritten;
+        groupWord[step.m_word] = std::uint32_t(pass);
     };
     static_assert(mark::kRows == 8);
     const std::uintptr_t nextColumn = std::uintptr_t(height) * sizeof(S);
+    const std::uintptr_t groupRows = std::uintptr_t(mark::kRows) * std::uintptr_t(width) * sizeof(std::uint32_t);
     for (int x = 0; x < width; ++x) {
         S* spotAt = spots + std::ptrdiff_t(x) * height;
         // The word of (x, 0), rows up. Held as an address, as it moves one group past the
         // last row: it becomes a pointer only for the rows of the picture.
         std::uintptr_t word = reinterpret_cast<std::uintptr_t>(fire + (std::ptrdiff_t(height - 1) * width + x));
-        const auto down = [&](std::uintptr_t at, std::ptrdiff_t rows) {
-            return at - std::uintptr_t(rows * width) * sizeof(std::uint32_t);
-        };
         const auto wordAt = [](std::uintptr_t at) { return reinterpret_cast<std::uint32_t*>(at); };
         std::uint8_t* mark = f.m_marks + x;
         int y = 0;
         // A group at a time: one that may not be active is passed over unread, and one
         // found idle is passed over at once. Only the visit of a cell in the group could
         // change a later one, and idle cells change nothing.
-        for (; y + 8 <= height; y += 8, spotAt += 8, word = down(word, 8), mark += width) {
+        for (; y + 8 <= height; y += 8, spotAt += 8, word -= groupRows, mark += width) {
             if (!(*mark & mark::kActive))
                 continue;
             // The same group of the next column, asked for a column ahead: its spots are
@@ -188,7 +189,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
                 group[i] = S::Load(spotAt + i);
 #pragma GCC unroll 8
             for (int i = 0; i < 8; ++i)
-                visit(spotAt + i, wordAt(down(word, i)), group[i], group[i + 1], mark, i);
+                visit(spotAt + i, wordAt(word), group[i], group[i + 1], mark, i);
         }
         // A shorter last group, one by one.
         if (y < height && (*mark & mark::kActive)) {
@@ -197,7 +198,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
             } else {
                 // The generator is seeded at the first draw: no batch for a tail of idle cells.
                 reserve(kMostDrawsAhead);
-                for (int row = 0; y < height; ++y, ++row, ++spotAt, word = down(word, 1)) {
+                for (int row = 0; y < height; ++y, ++row, ++spotAt) {
                     Word below = 0;
                     visit(spotAt, wordAt(word), S::Load(spotAt), below, mark, row);
                 }
@@ -263,10 +264,12 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     for (std::size_t k = 0; k <= kSelf; ++k) {
         const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
         const std::int32_t wordStep = kNeighbours[k].dx - kNeighbours[k].dy * width;
-        f.m_steps[k] = std::uint64_t(std::uint32_t(wordStep)) << 32 | std::uint32_t(cellStep);
         for (int row = 0; row < mark::kRows; ++row) {
             const int band = row + kNeighbours[k].dy < 0 ? -1 : row + kNeighbours[k].dy >= mark::kRows ? 1 : 0;
-            f.m_markSteps[std::size_t(row) * (kSelf + 1) + k] = kNeighbours[k].dx + band * width;
+            Scan::Steps& steps = f.m_steps[std::size_t(row) * (kSelf + 1) + k];
+            steps.m_cell = cellStep;
+            steps.m_word = wordStep - row * width;
+            steps.m_mark = kNeighbours[k].dx + band * width;
         }
     }
     const bool centre = direction == kCentre;
