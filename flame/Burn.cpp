@@ -46,8 +46,7 @@ int DirectedNeighbour(int direction, bool odd)
 struct Scan {
     int m_width, m_height, m_count;
     bool m_cools;
-    std::uint32_t m_key;
-    const std::uint64_t* m_passes; // by entry: its pixel word, and its cell above it
+    const std::uint64_t* m_passes; // by entry, what it writes (GradientIndex::Passes)
     std::uint32_t* m_fire; // the fire buffer's words, rows bottom-up
     std::uint8_t* m_marks; // the groups' (BurnMap.h)
     // By a pixel's row in its group and by neighbour, what the neighbour is from the
@@ -88,7 +87,6 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
     const int width = f.m_width, height = f.m_height;
     const std::uint32_t count = std::uint32_t(f.m_count);
     const std::uint64_t* const passes = f.m_passes;
-    const std::uint64_t keyPass = f.m_key; // the key's word, and above it an empty cell
     const auto steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
     // The read position is kept here, as a pointer in a register, and handed back to the
@@ -136,21 +134,20 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
         if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
             return;
-        std::uint64_t pass = passes[index];
         const Scan::Steps& step = steps[std::size_t(row) * (kSelf + 1) + neighbour];
         // Over the burning area the flame is put out more than half of the time. Whether the
         // neighbour burns is a branch, mostly the same for pixels near each other; whether
-        // the flame is put out, a coin toss, is masks.
-        Cell written;
+        // the flame is put out, a coin toss, picks one of the entry's passes by its mark.
+        const std::uint64_t* const entry = passes + std::size_t(index) * kPassesAnEntry;
+        std::uint64_t pass;
         if ((spot >> (S::kBurningShift + neighbour)) & 1) {
             const std::uint32_t putOut = *next;
             next += 2 + std::ptrdiff_t((putOut >> R::kThreeDrawsAt) & 1);
-            const std::uint64_t keep = std::uint64_t((putOut >> R::kPutOutAt) & 1) - 1; // all ones unless put out
-            pass = (pass & keep) | (keyPass & ~keep);
-            written = Cell(std::uint32_t(pass >> 32) | C::kBurning);
+            pass = entry[kPassOntoBurning + ((putOut >> R::kPutOutAt) & 1)];
         } else {
-            written = Cell(pass >> 32);
+            pass = entry[kPassOnto];
         }
+        const Cell written = Cell(pass >> 32);
         spotAt[step.m_cell].m_cell = written;
         if (neighbour == kBelow)
             below = (below & ~kCellMask) | Word(written);
@@ -259,7 +256,6 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     f.m_height = height;
     f.m_count = count;
     f.m_cools = step >= 1;
-    f.m_key = key;
     f.m_passes = wide ? m_gradient.Passes<std::uint32_t>() : m_gradient.Passes<std::uint16_t>();
     for (std::size_t k = 0; k <= kSelf; ++k) {
         const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;

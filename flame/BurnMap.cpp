@@ -36,15 +36,26 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
             m_values[slot] = int(i);
         }
     }
-    // What a cell holds once an entry is written there.
-    m_narrowPasses.assign(count, 0);
-    m_widePasses.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool empty = m_words[i] == key;
-        const int first = Find(m_words[i]);
-        m_narrowPasses[i] = std::uint64_t(PassedCell<std::uint16_t>(empty, first)) << 32 | m_words[i];
-        m_widePasses[i] = std::uint64_t(PassedCell<std::uint32_t>(empty, first)) << 32 | m_words[i];
-    }
+    // What a cell holds once an entry is written there; only the cells' width that serves
+    // this many entries.
+    const bool narrow = std::int64_t(count) <= Cells<std::uint16_t>::kMostEntries;
+    (narrow ? m_widePasses : m_narrowPasses).clear();
+    const auto fill = [&]<typename Cell>(std::vector<std::uint64_t>& passes) {
+        using C = Cells<Cell>;
+        const auto pass = [](Cell cell, std::uint32_t word) { return std::uint64_t(cell) << 32 | word; };
+        passes.assign(count * kPassesAnEntry, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Cell cell = PassedCell<Cell>(m_words[i] == key, Find(m_words[i]));
+            std::uint64_t* entry = passes.data() + i * kPassesAnEntry;
+            entry[kPassOnto] = pass(cell, m_words[i]);
+            entry[kPassOntoBurning] = pass(Cell(cell | C::kBurning), m_words[i]);
+            entry[kPassPutOut] = pass(C::kBurning, key);
+        }
+    };
+    if (narrow)
+        fill.template operator()<std::uint16_t>(m_narrowPasses);
+    else
+        fill.template operator()<std::uint32_t>(m_widePasses);
     return true;
 }
 

@@ -43,6 +43,10 @@ constexpr Cell PassedCell(bool empty, int firstEntry)
     return empty ? C::kEmpty : Cell(Cell(firstEntry + 1) | C::kCools);
 }
 
+// The passes of a gradient entry, by where they go (GradientIndex::Passes).
+constexpr std::size_t kPassOnto = 0, kPassOntoBurning = 1, kPassPutOut = 2, kPassesAnEntry = 3;
+static_assert(kPassPutOut == kPassOntoBurning + 1, "the put-out's mark picks between the two");
+
 // The neighbours, numbered as the random moves by the number drawn; kSelf is the pixel
 // itself, where a directed draw of an unknown direction leaves the point.
 constexpr int kSelf = 8;
@@ -92,9 +96,12 @@ public:
                 return -1;
         }
     }
-    // What passing entry i on writes: its pixel word, and above it the cell of the entry
-    // (a flame of the first entry of its colour, or empty for the key colour), so that
-    // both come in one load.
+    // What passing entry i on writes, kPassesAnEntry words from i * kPassesAnEntry: onto a
+    // pixel off the burning area (kPassOnto), onto one on it (kPassOntoBurning), and onto
+    // one on it when the flame is put out (kPassPutOut). Each is a pixel word, and above it
+    // the cell it makes: a flame of the first entry of its colour, or empty for the key
+    // colour, with the mark that the pixel burns where it does; the put-out writes the key.
+    // One load brings both.
     template <typename Cell>
     const std::uint64_t* Passes() const
     {
