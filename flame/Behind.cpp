@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace flame {
+
+bool s_joinFirst = false;
 
 bool Composition::For(const CFlame& flame, HDC hdc, int left, int top, bool onlyFlame, int transparency,
                       BlendMixture& mixture)
@@ -98,20 +101,20 @@ std::int64_t NextMarked(const std::uint8_t* marks, std::int64_t x, std::int64_t 
 
 } // namespace
 
-void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const
+void Composition::Band(int band, std::int64_t x0, std::int64_t x1, int from, int to, std::uint8_t* marks,
+                       bool onlyChanged) const
 {
-    if (!onlyChanged)
-        Columns(from, to);
-    const auto [x0, x1] = Clipped(from, to);
-    const std::int64_t y0 = m_y0 - m_originY, y1 = m_y1 - m_originY;
     // Gaps this narrow are composed along with the runs around them: a row function's
     // start costs more than the few pixels.
     constexpr std::int64_t kGap = 8;
-    for (int band = 0; band * mark::kRows < m_height; ++band) {
-        std::uint8_t* row = marks + std::ptrdiff_t(band) * m_width;
-        const std::int64_t top = std::max<std::int64_t>(y0, band * mark::kRows);
-        const std::int64_t bottom = std::min<std::int64_t>({y1, (band + 1) * mark::kRows, m_height});
-        if (onlyChanged && top < bottom) {
+    const std::int64_t y0 = m_y0 - m_originY, y1 = m_y1 - m_originY;
+    std::uint8_t* row = marks + std::ptrdiff_t(band) * m_width;
+    const std::int64_t top = std::max<std::int64_t>(y0, band * mark::kRows);
+    const std::int64_t bottom = std::min<std::int64_t>({y1, (band + 1) * mark::kRows, m_height});
+    if (top < bottom && x0 < x1) {
+        if (!onlyChanged) {
+            Compose(x0, x1, top, bottom);
+        } else {
             std::int64_t x = NextMarked(row, x0, x1, true);
             while (x < x1) {
                 std::int64_t end = NextMarked(row, x, x1, false), next = NextMarked(row, end, x1, true);
@@ -123,9 +126,26 @@ void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChange
                 x = next;
             }
         }
-        for (int x = from; x < to; ++x)
-            row[x] = std::uint8_t(row[x] & ~mark::kChanged);
     }
+    for (int x = from; x < to; ++x)
+        row[x] = std::uint8_t(row[x] & ~mark::kChanged);
+}
+
+void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const
+{
+    if (!onlyChanged)
+        Columns(from, to);
+    const auto [x0, x1] = Clipped(from, to);
+    // Composed whole above, when not only what changed: the bands clear the marks.
+    for (int band = 0; band < BandCount(); ++band)
+        Band(band, x0, onlyChanged ? x1 : x0, from, to, marks, true);
+}
+
+void Composition::Bands(int first, int last, std::uint8_t* marks, bool onlyChanged) const
+{
+    const auto [x0, x1] = Clipped(0, m_width);
+    for (int band = first; band < last; ++band)
+        Band(band, x0, x1, 0, m_width, marks, onlyChanged);
 }
 
 namespace {
@@ -134,7 +154,8 @@ constexpr std::uint32_t kNobody = 0xFFFFFFFF;
 
 } // namespace
 
-void Behind::Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper)
+void Behind::Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper,
+                   bool joined)
 {
     m_marks = marks;
     m_onlyChanged = onlyChanged;
@@ -142,12 +163,14 @@ void Behind::Start(int width, const Composition* composition, std::uint8_t* mark
     m_blocks = (width + kBlock - 1) / kBlock;
     m_composition = composition;
     m_helper = helper;
+    m_joined = joined && !helper;
     // Alone, the visit's thread composes after the visit, in whole rows (Finish): a block of
     // columns at a time would go through every row's cache lines and pages once a block.
     m_nextReady = helper ? std::min(kBlock + 1, width) : width + 1;
     m_visited.store(0, std::memory_order_relaxed);
     m_taken.store(0, std::memory_order_relaxed);
     m_wakeAt.store(kNobody, std::memory_order_relaxed);
+    m_bandsTaken.store(0, std::memory_order_relaxed);
 }
 
 // Block b is final once the column after it has been visited, or the visit is over.
@@ -173,7 +196,12 @@ bool Behind::Take(int& block)
 void Behind::Finish()
 {
     if (!m_helper) {
-        if (m_composition)
+        if (m_joined && m_composition && s_joinFirst)
+            while (m_bandsTaken.load(std::memory_order_acquire) == 0)
+                std::this_thread::yield();
+        if (m_joined)
+            ShareBands();
+        else if (m_composition)
             m_composition->Columns(0, m_width, m_marks, m_onlyChanged);
         return;
     }
@@ -196,6 +224,28 @@ void Behind::Serve()
             m_wakeAt.store(kNobody, std::memory_order_relaxed);
         }
         Do(block);
+    }
+}
+
+void Behind::Join()
+{
+    if (m_joined)
+        ShareBands();
+}
+
+void Behind::ShareBands()
+{
+    if (!m_composition)
+        return;
+    // Eight bands (64 rows) a share: few enough takings, and the last ones small enough
+    // that neither thread waits long for the other.
+    constexpr int kBandsAShare = 8;
+    const int bands = m_composition->BandCount();
+    for (;;) {
+        const int first = int(m_bandsTaken.fetch_add(1, std::memory_order_relaxed)) * kBandsAShare;
+        if (first >= bands)
+            return;
+        m_composition->Bands(first, std::min(bands, first + kBandsAShare), m_marks, m_onlyChanged);
     }
 }
 

@@ -2,7 +2,8 @@
 // What is done behind the burn step's visit, a block of columns at a time: column x is
 // final once column x + 1 has been visited, as no later pixel writes it. Each final block
 // of the fire buffer is composed into the destination, by a helper thread while the visit
-// goes on; without one, the visit's own thread composes the frame after the visit.
+// goes on; without one, the visit's own thread composes the frame after the visit, in
+// bands of rows, which the draws' helper, its draws done, may share.
 
 #include "flame/BurnMap.h"
 #include "flame/Rows.h"
@@ -33,12 +34,19 @@ public:
     void Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const;
     // The same without marks.
     void Columns(int from, int to) const;
+    // Bands [first, last) of mark::kRows rows, every column, as Columns with marks does.
+    void Bands(int first, int last, std::uint8_t* marks, bool onlyChanged) const;
+    int BandCount() const { return (m_height + mark::kRows - 1) / mark::kRows; }
 
 private:
     // Columns [from, to) of the picture cut to the clip, in the picture's coordinates.
     std::pair<std::int64_t, std::int64_t> Clipped(int from, int to) const;
     // Rows [y0, y1) of the picture over its columns [x0, x1), inside the clip.
     void Compose(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const;
+    // One band over the picture's columns [x0, x1) cut to the clip, and the kChanged marks
+    // of its columns [from, to) cleared.
+    void Band(int band, std::int64_t x0, std::int64_t x1, int from, int to, std::uint8_t* marks,
+              bool onlyChanged) const;
 
     platform::gdi::PixelTarget m_target;
     std::int64_t m_originX = 0, m_originY = 0, m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0;
@@ -59,8 +67,9 @@ public:
     // A frame's work behind the visit of a picture `width` columns wide: the composition,
     // when given, which lives until Finish returns, of every group, or `onlyChanged` of
     // those `marks` says changed. `helper`: a helper thread will Serve; else the visit's
-    // thread composes in Finish.
-    void Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper);
+    // thread composes in Finish, and `joined`, another thread shares it by Join.
+    void Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper,
+               bool joined = false);
     // The visit's thread: columns [0, columns) have been visited. Only a helper is told.
     void Visited(int columns)
     {
@@ -71,22 +80,32 @@ public:
     void Finish();
     // A helper's part of the frame: blocks as they become final, until all are done.
     void Serve();
+    // Another thread's share of the bands, once the visit is over; nothing unless joined.
+    void Join();
 
 private:
     void Publish(int columns);
     // Takes the next block not yet taken; false when none is left.
     bool Take(int& block);
     void Do(int block) const;
+    // Bands a few at a time, taken in turn by whoever composes them, until none is left.
+    void ShareBands();
 
     int m_width = 0, m_blocks = 0;
     const Composition* m_composition = nullptr;
     std::uint8_t* m_marks = nullptr;
     bool m_onlyChanged = false;
     bool m_helper = false;
+    bool m_joined = false;
     int m_nextReady = 0; // the visit's thread: columns visited at which the next block is final
     std::atomic<std::uint32_t> m_visited{0};
     std::atomic<std::uint32_t> m_taken{0};
     std::atomic<std::uint32_t> m_wakeAt{0xFFFFFFFF}; // the visited count a sleeping helper needs
+    std::atomic<std::uint32_t> m_bandsTaken{0};      // shares of bands taken after the visit
 };
+
+// Tests: while set, the visit's thread lets the thread that joins it take the first share
+// of the bands before it takes any, so that both compose the frame.
+extern bool s_joinFirst;
 
 } // namespace flame

@@ -226,16 +226,19 @@ int FastStep::Hire(int wanted)
     return std::min(wanted, m_crew ? m_crew->Helpers() : 0);
 }
 
-// Helper 0 works the draws out ahead; helper 1 composes behind the visit.
+// Helper 0 works the draws out ahead, and then, unless helper 1 composes behind the visit,
+// composes a share of the rows after it.
 void FastStep::Help(void* step, int helper)
 {
     FastStep& self = *static_cast<FastStep*>(step);
     if (helper >= self.m_helpers)
         return; // not needed this frame
-    if (helper == 0)
-        self.m_draws.Produce();
-    else if (helper == 1)
+    if (helper == 0) {
+        self.m_draws.Produce(); // returns once the visit is over
+        self.m_behind.Join();
+    } else if (helper == 1) {
         self.m_behind.Serve();
+    }
 }
 
 FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int strength, const Output& output)
@@ -296,7 +299,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
     f.m_fire = fire;
     f.m_marks = m_map.Marks();
-    m_behind.Start(width, composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer);
+    m_behind.Start(width, composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer, producer);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);
 

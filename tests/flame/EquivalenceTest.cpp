@@ -1,3 +1,4 @@
+#include "flame/Behind.h"
 #include "flame/BurnMap.h"
 #include "flame/Crew.h"
 #include "flame/Draws.h"
@@ -98,6 +99,7 @@ protected:
         s_lastFpsTickSet = false;
         s_frameCount = 0;
         flame::s_frameThreads = 0;
+        flame::s_joinFirst = false;
         GdiTest::TearDown();
     }
 
@@ -112,6 +114,8 @@ protected:
     {
         for (int threads : {1, 2, kAllThreads}) {
             flame::s_frameThreads = threads;
+            // With the draws' helper, it composes a share of every frame's rows.
+            flame::s_joinFirst = threads == 2;
             Run(c, name, threads, between, moves);
             if (HasFatalFailure() || HasNonfatalFailure())
                 return;
