@@ -408,6 +408,12 @@ bool SdlBackend::LendPixels(WindowId id, int width, int height, PixelLoan& loan)
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent, std::vector<Event>& events)
 {
+    // The pointer has moved, or crossed a window's edge: ask the display again.
+    if (sdlEvent.type == SDL_MOUSEMOTION || sdlEvent.type == SDL_MOUSEBUTTONDOWN || sdlEvent.type == SDL_MOUSEBUTTONUP ||
+        sdlEvent.type == SDL_MOUSEWHEEL ||
+        (sdlEvent.type == SDL_WINDOWEVENT &&
+         (sdlEvent.window.event == SDL_WINDOWEVENT_ENTER || sdlEvent.window.event == SDL_WINDOWEVENT_LEAVE)))
+        m_pointerOutsideKnown = false;
     Event event;
     switch (sdlEvent.type) {
     case SDL_MOUSEMOTION:
@@ -620,9 +626,15 @@ POINT SdlBackend::CursorPos()
         const POINT origin = ClientOrigin(IdOf(SDL_GetWindowID(window)));
         return POINT{origin.x + x / m_scale, origin.y + y / m_scale};
     }
-    if (m_windows.empty() || !QueryPointer(m_windows.begin()->second, x, y))
-        SDL_GetGlobalMouseState(&x, &y);
-    return POINT{x / m_scale, y / m_scale};
+    const Uint64 now = SDL_GetTicks64();
+    if (!m_pointerOutsideKnown || now - m_pointerOutsideAt >= kPointerKeptMs) {
+        if (m_windows.empty() || !QueryPointer(m_windows.begin()->second, x, y))
+            SDL_GetGlobalMouseState(&x, &y);
+        m_pointerOutside = POINT{x, y};
+        m_pointerOutsideAt = now;
+        m_pointerOutsideKnown = true;
+    }
+    return POINT{m_pointerOutside.x / m_scale, m_pointerOutside.y / m_scale};
 }
 
 WindowId SdlBackend::FocusedWindow()

@@ -77,6 +77,16 @@ private:
     Event m_drop;                                       // the files of a drop still arriving
     std::unordered_map<std::uint32_t, WindowId> m_ids; // SDL window id -> ours
     std::map<WindowId, POINT> m_placeOnShow;           // client-area positions asked for, until first shown
+
+    // Where the display last said the pointer was while it was over none of our windows,
+    // and when (SDL ticks): asked again after kPointerKeptMs, or after any pointer event.
+    // Each asking is a round trip, and a dialog that asks every frame would wait for one
+    // a frame; no event comes while the pointer moves outside our windows, so a position
+    // kept there is at most that old.
+    static constexpr std::uint64_t kPointerKeptMs = 100;
+    POINT m_pointerOutside{};
+    std::uint64_t m_pointerOutsideAt = 0;
+    bool m_pointerOutsideKnown = false;
 };
 
 // The SDL backend as a plain Backend; null with a one-line reason when it cannot start.
