@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -22,9 +21,11 @@ using bench::Kernel;
 using bench::Picture;
 using Clock = std::chrono::steady_clock;
 
-// Larger than the last-level cache: writing all of it before a frame leaves that frame
-// nothing of the last one in any cache, as a busy machine may between two ticks.
+// Larger than the last-level cache: a line of it read and written for every line it holds
+// leaves a frame nothing of the last one in this core's caches nor in the shared one, as a
+// busy machine may between two ticks. (A helper's own core keeps what it holds.)
 constexpr std::size_t kEvictBytes = std::size_t(64) << 20;
+constexpr std::size_t kLine = 64;
 
 // The frame timer's period.
 constexpr auto kTick = std::chrono::milliseconds(10);
@@ -54,10 +55,12 @@ void Frames(benchmark::State& state, Kernel kernel, Mode mode, Clock::duration p
     if (!scene.Ready(state))
         return;
     std::vector<unsigned char> evict(cold ? kEvictBytes : 0);
-    unsigned char fill = 0;
     for (auto _ : state) {
         if (cold) {
-            std::memset(evict.data(), ++fill, evict.size());
+            // Every line read and written: a large memset may go past the caches.
+            for (std::size_t at = 0; at < evict.size(); at += kLine)
+                ++evict[at];
+            benchmark::DoNotOptimize(evict.data());
             benchmark::ClobberMemory();
         }
         const Clock::time_point start = Clock::now();

@@ -196,13 +196,17 @@ bool Behind::Take(int& block)
 void Behind::Finish()
 {
     if (!m_helper) {
-        if (m_joined && m_composition && s_joinFirst)
-            while (m_bandsTaken.load(std::memory_order_acquire) == 0)
-                std::this_thread::yield();
-        if (m_joined)
+        if (m_joined) {
+            // The visit is over: the thread that joins composes only from here on.
+            m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
+            Wake(m_visited);
+            if (m_composition && s_joinFirst)
+                while (m_bandsTaken.load(std::memory_order_acquire) == 0)
+                    std::this_thread::yield();
             ShareBands();
-        else if (m_composition)
+        } else if (m_composition) {
             m_composition->Columns(0, m_width, m_marks, m_onlyChanged);
+        }
         return;
     }
     m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
@@ -229,8 +233,11 @@ void Behind::Serve()
 
 void Behind::Join()
 {
-    if (m_joined)
-        ShareBands();
+    if (!m_joined)
+        return;
+    for (std::uint32_t seen; (seen = m_visited.load(std::memory_order_acquire)) < std::uint32_t(m_width);)
+        AwaitChange(m_visited, seen);
+    ShareBands();
 }
 
 void Behind::ShareBands()

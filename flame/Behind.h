@@ -65,9 +65,10 @@ public:
     static constexpr int kBlock = 64; // columns
 
     // A frame's work behind the visit of a picture `width` columns wide: the composition,
-    // when given, which lives until Finish returns, of every group, or `onlyChanged` of
-    // those `marks` says changed. `helper`: a helper thread will Serve; else the visit's
-    // thread composes in Finish, and `joined`, another thread shares it by Join.
+    // when given, of every group, or `onlyChanged` of those `marks` says changed. It lives
+    // until Finish has returned and every helper has finished (Crew::Wait). `helper`: a
+    // helper thread will Serve; else the visit's thread composes in Finish, and `joined`,
+    // another thread shares it by Join.
     void Start(int width, const Composition* composition, std::uint8_t* marks, bool onlyChanged, bool helper,
                bool joined = false);
     // The visit's thread: columns [0, columns) have been visited. Only a helper is told.
@@ -80,7 +81,8 @@ public:
     void Finish();
     // A helper's part of the frame: blocks as they become final, until all are done.
     void Serve();
-    // Another thread's share of the bands, once the visit is over; nothing unless joined.
+    // Another thread's share of the bands: waits for Finish to say the visit is over,
+    // then composes bands beside it; nothing unless joined.
     void Join();
 
 private:
@@ -98,14 +100,15 @@ private:
     bool m_helper = false;
     bool m_joined = false;
     int m_nextReady = 0; // the visit's thread: columns visited at which the next block is final
-    std::atomic<std::uint32_t> m_visited{0};
+    std::atomic<std::uint32_t> m_visited{0}; // columns visited, as far as the other threads know
     std::atomic<std::uint32_t> m_taken{0};
     std::atomic<std::uint32_t> m_wakeAt{0xFFFFFFFF}; // the visited count a sleeping helper needs
     std::atomic<std::uint32_t> m_bandsTaken{0};      // shares of bands taken after the visit
 };
 
 // Tests: while set, the visit's thread lets the thread that joins it take the first share
-// of the bands before it takes any, so that both compose the frame.
+// of the bands before it takes any, so that the joining thread composes in every frame,
+// and both do in a frame of more than one share (64 rows).
 extern bool s_joinFirst;
 
 } // namespace flame

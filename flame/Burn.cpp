@@ -267,7 +267,9 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
             const int band = row + kNeighbours[k].dy < 0 ? -1 : row + kNeighbours[k].dy >= mark::kRows ? 1 : 0;
             Scan::Steps& steps = f.m_steps[std::size_t(row) * (kSelf + 1) + k];
             steps.m_cell = cellStep;
-            steps.m_word = wordStep - row * width;
+            // In 64 bits: the rows a short picture lacks are never visited, and their steps
+            // may not fit; those of its rows do, as they stay inside the buffer.
+            steps.m_word = std::int32_t(std::int64_t(wordStep) - std::int64_t(row) * width);
             steps.m_mark = kNeighbours[k].dx + band * width;
         }
     }

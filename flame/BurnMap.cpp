@@ -39,7 +39,7 @@ bool GradientIndex::Update(const CGradient& gradient, std::uint32_t key)
     // What a cell holds once an entry is written there; only the cells' width that serves
     // this many entries.
     const bool narrow = std::int64_t(count) <= Cells<std::uint16_t>::kMostEntries;
-    (narrow ? m_widePasses : m_narrowPasses).clear();
+    std::vector<std::uint64_t>().swap(narrow ? m_widePasses : m_narrowPasses);
     const auto fill = [&]<typename Cell>(std::vector<std::uint64_t>& passes) {
         using C = Cells<Cell>;
         const auto pass = [](Cell cell, std::uint32_t word) { return std::uint64_t(cell) << 32 | word; };

@@ -581,6 +581,39 @@ TEST_F(SdlBackendTest, PushedEventsBecomeDisplayEvents)
         EXPECT_EQ(Describe(events[i]), Describe(expected[i])) << "event " << i;
 }
 
+TEST_F(SdlBackendTest, ThePointerOverNoWindowOfOursIsAskedAgainWithinAMoment)
+{
+    // Over none of our windows no event says where the pointer went: the position asked
+    // of the display is kept only a moment, so a warped pointer is found soon after.
+    REQUIRE_BARE_X_SERVER();
+    REQUIRE_TOOL("xdotool");
+    const WindowId id = NewWindow(600, 40, 100, 80);
+    m_backend->ShowWindow(id, true);
+    Drain();
+    for (const POINT to : {POINT{5, 5}, POINT{9, 300}, POINT{40, 7}}) {
+        Shell("xdotool mousemove " + std::to_string(to.x) + " " + std::to_string(to.y));
+        std::this_thread::sleep_for(150ms);
+        Drain();
+        const POINT cursor = m_backend->CursorPos();
+        EXPECT_EQ(cursor.x, to.x);
+        EXPECT_EQ(cursor.y, to.y);
+    }
+    // Over our window the pointer's own events tell; leaving it, it is found where it went.
+    const POINT origin = m_backend->ClientOrigin(id);
+    Shell("xdotool mousemove " + std::to_string(origin.x + 30) + " " + std::to_string(origin.y + 20));
+    ASSERT_TRUE(PollUntil([&](const Event& e) { return e.m_kind == EventKind::MouseMove && e.m_x == 30; }));
+    EXPECT_EQ(m_backend->CursorPos().x, origin.x + 30);
+    Shell("xdotool mousemove 11 13");
+    const auto end = std::chrono::steady_clock::now() + 2000ms;
+    while (SDL_GetMouseFocus() != nullptr && std::chrono::steady_clock::now() < end) {
+        Drain();
+        std::this_thread::sleep_for(5ms);
+    }
+    const POINT left = m_backend->CursorPos();
+    EXPECT_EQ(left.x, 11);
+    EXPECT_EQ(left.y, 13);
+}
+
 TEST_F(SdlBackendTest, RealInputArrivesFromTheXServer)
 {
     REQUIRE_BARE_X_SERVER();
