@@ -133,12 +133,9 @@ void Composition::Band(int band, std::int64_t x0, std::int64_t x1, int from, int
 
 void Composition::Columns(int from, int to, std::uint8_t* marks, bool onlyChanged) const
 {
-    if (!onlyChanged)
-        Columns(from, to);
     const auto [x0, x1] = Clipped(from, to);
-    // Composed whole above, when not only what changed: the bands clear the marks.
     for (int band = 0; band < BandCount(); ++band)
-        Band(band, x0, onlyChanged ? x1 : x0, from, to, marks, true);
+        Band(band, x0, x1, from, to, marks, onlyChanged);
 }
 
 void Composition::Bands(int first, int last, std::uint8_t* marks, bool onlyChanged) const
@@ -195,24 +192,23 @@ bool Behind::Take(int& block)
 
 void Behind::Finish()
 {
-    if (!m_helper) {
-        if (m_joined) {
-            // The visit is over: the thread that joins composes only from here on.
-            m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
-            Wake(m_visited);
-            if (m_composition && s_joinFirst)
-                while (m_bandsTaken.load(std::memory_order_acquire) == 0)
-                    std::this_thread::yield();
-            ShareBands();
-        } else if (m_composition) {
+    if (!m_helper && !m_joined) {
+        if (m_composition)
             m_composition->Columns(0, m_width, m_marks, m_onlyChanged);
-        }
         return;
     }
+    // The visit is over, for the helper behind it or the thread that joins it.
     m_visited.store(std::uint32_t(m_width), std::memory_order_seq_cst);
     Wake(m_visited);
-    for (int block; Take(block);)
-        Do(block);
+    if (m_helper) {
+        for (int block; Take(block);)
+            Do(block);
+        return;
+    }
+    if (m_composition && s_joinFirst)
+        while (m_bandsTaken.load(std::memory_order_acquire) == 0)
+            std::this_thread::yield();
+    ShareBands();
 }
 
 void Behind::Serve()

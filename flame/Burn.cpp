@@ -45,7 +45,6 @@ int DirectedNeighbour(int direction, bool odd)
 // Everything one frame's visit reads, fixed for the frame.
 struct Scan {
     int m_width, m_height, m_count;
-    bool m_cools;
     const std::uint64_t* m_passes; // by entry, what it writes (GradientIndex::Passes)
     std::uint32_t* m_fire; // the fire buffer's words, rows bottom-up
     std::uint8_t* m_marks; // the groups' (BurnMap.h)
@@ -258,7 +257,6 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     f.m_width = width;
     f.m_height = height;
     f.m_count = count;
-    f.m_cools = step >= 1;
     f.m_passes = wide ? m_gradient.Passes<std::uint32_t>() : m_gradient.Passes<std::uint16_t>();
     for (std::size_t k = 0; k <= kSelf; ++k) {
         const std::int32_t cellStep = kNeighbours[k].dx * height + kNeighbours[k].dy;
@@ -273,7 +271,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
             steps.m_mark = kNeighbours[k].dx + band * width;
         }
     }
-    const bool centre = direction == kCentre;
+    const bool centre = direction == kCentre, cools = step >= 1;
     DrawPlan plan;
     plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
     plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
@@ -317,9 +315,9 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
             bytes == 2 ? as.template operator()<std::uint16_t>() : as.template operator()<std::uint32_t>();
         };
         if (centre)
-            f.m_cools ? words.template operator()<true, true>() : words.template operator()<true, false>();
+            cools ? words.template operator()<true, true>() : words.template operator()<true, false>();
         else
-            f.m_cools ? words.template operator()<false, true>() : words.template operator()<false, false>();
+            cools ? words.template operator()<false, true>() : words.template operator()<false, false>();
     };
     wide ? visit(static_cast<std::uint32_t*>(nullptr)) : visit(static_cast<std::uint16_t*>(nullptr));
     draws.Finish();
