@@ -175,64 +175,75 @@ template <bool kStream, typename Vector>
     return _mm256_or_si256(_mm256_and_si256(numbers, keep), _mm256_and_si256(Remainders(numbers, d), take));
 }
 
-// v = RandomUpTo(u) of the put-out draws for 16 numbers: their remainders by u + 1, which
-// is 1 (remainder 0) for u = 0. In single precision, exact: for whole n < 2^15 and d <= 101,
-// n / d rounded is never pulled across a whole number, which lies at least 1 / d away.
-[[gnu::target("avx2")]] inline __m256i PutOutRemainders(__m256i numbers, __m256i u)
+// The remainders of 8 whole numbers n < 2^15 by divisors d <= 101, in single precision,
+// exact: n / d rounded is never pulled across a whole number, which lies at least 1 / d
+// away, and the quotient times d is below 2^22, so the fused multiply-add takes it exactly.
+[[gnu::target("avx2,fma")]] inline __m256i WordRemainders(__m256i n32, __m256i d32)
 {
-    const __m256i one = _mm256_set1_epi16(1);
-    const __m256i divisors = _mm256_add_epi16(u, one);
-    __m256i halves[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m256i n32 = _mm256_cvtepu16_epi32(h ? _mm256_extracti128_si256(numbers, 1) : _mm256_castsi256_si128(numbers));
-        const __m256i d32 = _mm256_cvtepu16_epi32(h ? _mm256_extracti128_si256(divisors, 1) : _mm256_castsi256_si128(divisors));
-        const __m256 n = _mm256_cvtepi32_ps(n32), d = _mm256_cvtepi32_ps(d32);
-        const __m256 quotient = _mm256_round_ps(_mm256_div_ps(n, d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        halves[h] = _mm256_cvttps_epi32(_mm256_sub_ps(n, _mm256_mul_ps(quotient, d)));
-    }
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(halves[0], halves[1]), 0xD8);
+    const __m256 n = _mm256_cvtepi32_ps(n32), d = _mm256_cvtepi32_ps(d32);
+    const __m256 quotient = _mm256_round_ps(_mm256_div_ps(n, d), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    return _mm256_cvttps_epi32(_mm256_fnmadd_ps(quotient, d, n));
+}
+
+// v = RandomUpTo(u) of the put-out draws for 16 numbers: their remainders by u + 1, which
+// is 1 (remainder 0) for u = 0.
+[[gnu::target("avx2,fma")]] inline __m256i PutOutRemainders(__m256i numbers, __m256i u)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i divisors = _mm256_add_epi16(u, _mm256_set1_epi16(1));
+    // Each half of each 128 bits widened in place; packing them again restores the order.
+    return _mm256_packus_epi32(WordRemainders(_mm256_unpacklo_epi16(numbers, zero), _mm256_unpacklo_epi16(divisors, zero)),
+                               WordRemainders(_mm256_unpackhi_epi16(numbers, zero), _mm256_unpackhi_epi16(divisors, zero)));
 }
 
 // The same roles, 16 at a time, up to the last whole sixteen, in the form of Role; the
 // lane remainders by the cooling and move divisors, and the centre's draw again, only where
 // the plan needs them.
 template <bool kAnyDivisor, bool kCentre, bool kStream, typename Role>
-[[gnu::target("avx2")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
+[[gnu::target("avx2,fma")]] std::ptrdiff_t RolesWide(DrawRoles& roles, std::ptrdiff_t i, const DrawPlan& plan)
 {
     using B = draw::Bits<Role>;
     static_assert(!kCentre || B::kTwoMovesBit, "a plan that draws again has no roles in bytes");
+    // Byte roles have their upper fields put in place as they are worked out; wider ones
+    // are moved up at the end, as the neighbour's table holds bytes.
+    constexpr int kAhead = sizeof(Role) == 1 ? B::kUpper : 0;
     const __m256i eight = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1), seven = _mm256_set1_epi16(7);
-    const __m256i even = _mm256_set1_epi16(std::int16_t(plan.m_evenNeighbour));
-    const __m256i odd = _mm256_set1_epi16(std::int16_t(plan.m_oddNeighbour));
+    // The neighbour a move names, by min(r, 8 + r % 2): r itself below 8, else the even or
+    // the odd number's; the high byte of each word indexes the table's first, a 0.
+    const auto at = [](int neighbour) { return char(neighbour << kAhead); };
+    const __m256i neighbours = _mm256_setr_epi8(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),
+                                                at(plan.m_evenNeighbour), at(plan.m_oddNeighbour), 0, 0, 0, 0, 0, 0,
+                                                at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),
+                                                at(plan.m_evenNeighbour), at(plan.m_oddNeighbour), 0, 0, 0, 0, 0, 0);
     // The fields above the cooling's, moved down to bit 0: the neighbour is their low bits.
     const __m256i two = _mm256_set1_epi16(std::int16_t(B::kTwoMovesBit >> B::kUpper));
-    const __m256i three = _mm256_set1_epi16(std::int16_t(1u << (B::kThreeDrawsAt - B::kUpper)));
-    const __m256i putOut = _mm256_set1_epi16(std::int16_t(1u << (B::kPutOutAt - B::kUpper)));
+    const __m256i three = _mm256_set1_epi16(std::int16_t(1u << (B::kThreeDrawsAt - B::kUpper + kAhead)));
+    const __m256i putOut = _mm256_set1_epi16(std::int16_t(1u << (B::kPutOutAt - B::kUpper + kAhead)));
     // Copies, so that the stores of the roles, which might alias the plan, do not bring
     // the divisors back from memory for every sixteen.
     const LaneDivisor byCooling = plan.m_cooling, byMove = plan.m_move;
+    LaneDivisor byBar = kByPutOutBar;
+    // Held opaque: a known divisor's multiply would be made a chain of shifts and adds.
+    asm("" : "+m"(byBar));
     for (; i + 16 + draw::kLookahead <= kRoom; i += 16) {
         const __m256i number = Load(&roles.m_numbers[i]), next = Load(&roles.m_numbers[i + 1]),
                       after = Load(&roles.m_numbers[i + 2]);
         const __m256i cooling = kAnyDivisor ? AnyRemainders(number, byCooling) : Remainders(number, byCooling);
         const __m256i r = kAnyDivisor ? AnyRemainders(number, byMove) : Remainders(number, byMove);
-        const __m256i named = kCentre ? r
-                                      : _mm256_blendv_epi8(_mm256_blendv_epi8(even, odd, _mm256_cmpeq_epi16(_mm256_and_si256(r, one), one)),
-                                                           r, _mm256_cmpgt_epi16(eight, r));
         // The centre names a neighbour below 8 itself and draws again at 8 or more.
         const __m256i move = kCentre ? _mm256_blendv_epi8(_mm256_or_si256(two, _mm256_and_si256(next, seven)), r,
                                                           _mm256_cmpgt_epi16(eight, r))
-                                     : named;
+                                     : _mm256_shuffle_epi8(neighbours, _mm256_min_epu16(r, _mm256_or_si256(eight, _mm256_and_si256(r, one))));
         const __m256i u = Remainders(number, kByPutOutRange);
         const __m256i uIsZero = _mm256_cmpeq_epi16(u, _mm256_setzero_si256());
         // For u = 0, v is 0 and the flame is put out whatever w is (PutOutRole).
-        const __m256i w = Remainders(after, kByPutOutBar);
+        const __m256i w = Remainders(after, byBar);
         const __m256i v = PutOutRemainders(next, u);
         const __m256i upper = _mm256_or_si256(_mm256_or_si256(move, _mm256_andnot_si256(uIsZero, three)),
                                               _mm256_andnot_si256(_mm256_cmpgt_epi16(v, w), putOut));
         if constexpr (sizeof(Role) == 1) {
             // 16 words of at most 8 bits into 16 bytes: each half's into its low 8, then those together.
-            const __m256i role = _mm256_or_si256(cooling, _mm256_slli_epi16(upper, B::kUpper));
+            const __m256i role = _mm256_or_si256(cooling, upper);
             const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(role, role), 0x08);
             Store<kStream>(&roles.m_byteRoles[i], _mm256_castsi256_si128(packed));
         } else if constexpr (sizeof(Role) == 2) {
@@ -248,7 +259,7 @@ template <bool kAnyDivisor, bool kCentre, bool kStream, typename Role>
     return i;
 }
 
-[[gnu::target("avx2")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
+[[gnu::target("avx2,fma")]] void FillWide(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state,
                                       std::ptrdiff_t rolesFrom, const DrawPlan& plan, bool stream)
 {
     FillNumbersWide(roles, from, state);
@@ -288,7 +299,7 @@ void FillNarrow(DrawRoles& roles, std::ptrdiff_t from, std::uint32_t state, std:
 } // namespace
 
 #if PYRELUX_X86_SIMD
-bool s_drawsWithoutAvx2 = !__builtin_cpu_supports("avx2");
+bool s_drawsWithoutAvx2 = !__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma");
 #else
 bool s_drawsWithoutAvx2 = true;
 #endif

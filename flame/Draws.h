@@ -270,7 +270,7 @@ private:
     std::atomic<std::uint32_t> m_ready[kSlots] = {}; // by slot: 1 + the batch it holds
 };
 
-// Whether batches are worked out without AVX2: when the processor has none, or in tests.
+// Whether batches are worked out without AVX2: when the processor lacks it or FMA, or in tests.
 extern bool s_drawsWithoutAvx2;
 
 } // namespace flame
