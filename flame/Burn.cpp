@@ -180,12 +180,17 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
                 continue;
             }
             reserve(kMostDrawsAhead);
-            Word group[9];
-            for (int i = 0; i < 8; ++i)
-                group[i] = S::Load(spotAt + i);
+            // Each pixel reads the spot below before its own writes, which may change that
+            // cell (and then `below` too); no pixel above it reaches it. Two spots in
+            // registers, not eight, leave the visit's own in theirs. The last pixel's spot
+            // below is the next group's, read when that group is.
+            Word spot = S::Load(spotAt);
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i)
-                visit(spotAt + i, wordAt(word), group[i], group[i + 1], mark, i);
+            for (int i = 0; i < 8; ++i) {
+                Word below = i < 7 ? S::Load(spotAt + i + 1) : 0;
+                visit(spotAt + i, wordAt(word), spot, below, mark, i);
+                spot = below;
+            }
         }
         // A shorter last group, one by one.
         if (y < height && (*mark & mark::kActive)) {
