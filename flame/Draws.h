@@ -107,10 +107,11 @@ constexpr std::uint32_t kNeighbour = 0xF;
 constexpr std::uint32_t kTwoMoves = 1u << 20;
 // As the first of the put-out draws u, v = RandomUpTo(u) and w (flame/Rules.h): whether
 // they are three (else two: u is 0 and v is not drawn), and whether the flame is put out
-// (v <= w).
-constexpr int kThreeDrawsShift = 21;
+// (v <= w). The count is the top field: in a byte or 16 bits, the visit reads it with a
+// shift alone, on the way to the next pixel's draws.
+constexpr int kThreeDrawsShift = 22;
 constexpr std::uint32_t kThreeDraws = 1u << kThreeDrawsShift;
-constexpr int kPutOutShift = 22;
+constexpr int kPutOutShift = 21;
 constexpr std::uint32_t kPutOut = 1u << kPutOutShift;
 // How many draws past a draw its meaning reads.
 constexpr int kLookahead = 2;
@@ -147,9 +148,9 @@ constexpr Role Packed(std::uint32_t role)
 static_assert(Packed<std::uint16_t>(0xFF | 0xF << kNeighbourShift | kTwoMoves | kThreeDraws | kPutOut) == 0x7FFF);
 static_assert(Packed<std::uint8_t>(0x7 | 0x7 << kNeighbourShift | kThreeDraws | kPutOut) == 0xFF);
 static_assert(Packed<std::uint8_t>(5) == 5 && Packed<std::uint8_t>(5u << kNeighbourShift) == 5 << 3 &&
-              Packed<std::uint8_t>(kThreeDraws) == 1 << 6 && Packed<std::uint8_t>(kPutOut) == 1 << 7);
+              Packed<std::uint8_t>(kThreeDraws) == 1 << 7 && Packed<std::uint8_t>(kPutOut) == 1 << 6);
 static_assert(Packed<std::uint16_t>(9u << kNeighbourShift) == 9 << 8 && Packed<std::uint16_t>(kTwoMoves) == 1 << 12 &&
-              Packed<std::uint16_t>(kThreeDraws) == 1 << 13 && Packed<std::uint16_t>(kPutOut) == 1 << 14);
+              Packed<std::uint16_t>(kThreeDraws) == 1 << 14 && Packed<std::uint16_t>(kPutOut) == 1 << 13);
 } // namespace draw
 
 // The most draws one pixel of the burn step takes, and the most a reader may ask for ahead.
