@@ -8,13 +8,14 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kOnHugePages = std::size_t(512) << 10; // the least mapped so
 
 } // namespace
 
 void* AllocatePages(std::size_t bytes, std::size_t& mapped)
 {
     mapped = 0;
-    if (bytes < kHugePage)
+    if (bytes < kOnHugePages)
         return std::calloc(bytes ? bytes : 1, 1);
     const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (size < bytes)

@@ -1,7 +1,9 @@
 #pragma once
-// Zeroed memory for large pixel buffers. Buffers of 2 MiB or more are mapped and asked for
-// 2 MiB pages: pictures are scanned column by column, and on large pages a column's rows
-// share a few translation entries instead of one page each.
+// Zeroed memory for large pixel buffers. Buffers of 512 KiB or more are mapped, rounded up
+// to 2 MiB, and asked for 2 MiB pages: pictures are scanned column by column, and on large
+// pages a column's rows share a few translation entries instead of one page each, which
+// frames paced by a timer find gone between ticks. Below that the memory a large page
+// would leave unused outweighs it.
 
 #include <cstddef>
 #include <utility>
