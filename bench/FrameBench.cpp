@@ -4,6 +4,7 @@
 // remainders and nothing else.
 
 #include "bench/Scene.h"
+#include "flame/BurnMap.h"
 #include "flame/Draws.h"
 #include "flame/Flame.h"
 #include "flame/Rules.h"
@@ -101,6 +102,46 @@ void DrawFloor(benchmark::State& state)
 
 #endif
 
+// The neighbour a directed draw names for the scene's direction, by its parity.
+std::uint16_t DirectedNeighbour(int direction, bool odd)
+{
+    const flame::Move move = flame::kDirectedMoves[direction][odd ? 1 : 0];
+    for (int k = 0; k < flame::kSelf; ++k)
+        if (flame::kNeighbours[std::size_t(k)].dx == move.dx && flame::kNeighbours[std::size_t(k)].dy == move.dy)
+            return std::uint16_t(k);
+    return std::uint16_t(flame::kSelf);
+}
+
+// As many draws as the frame takes, made as the fast step has them made: in batches with
+// their roles (flame/Draws.h), on this thread, for the scene's step, strength and direction.
+// Beside the draw floor, what the fast step's own draws cost.
+void DrawBatches(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> divisors = FrameDraws(state);
+    if (divisors.empty())
+        return;
+    flame::DrawPlan plan;
+    plan.m_cooling = flame::LaneDivisor::For(bench::kStep + 1);
+    plan.m_move = flame::LaneDivisor::For(bench::kStrength + 8);
+    plan.m_evenNeighbour = DirectedNeighbour(bench::kDirection, false);
+    plan.m_oddNeighbour = DirectedNeighbour(bench::kDirection, true);
+    flame::DrawBatch batch;
+    if (!batch.Allocate()) {
+        state.SkipWithError("no memory for the batches");
+        return;
+    }
+    const auto count = std::ptrdiff_t(divisors.size());
+    for (auto _ : state) {
+        batch.Start(12345, true, plan);
+        for (std::ptrdiff_t taken = 0; taken < count; taken += flame::kMostDrawsAhead) {
+            batch.Reserve(flame::kMostDrawsAhead);
+            batch.Take(flame::kMostDrawsAhead);
+        }
+        benchmark::DoNotOptimize(batch.State());
+    }
+    bench::CountDraws(state, divisors);
+}
+
 void DrawFloorInLanes(benchmark::State& state)
 {
 #if PYRELUX_X86_SIMD
@@ -128,6 +169,7 @@ void BM_FastOverlay(benchmark::State& state) { DrawFrames(state, Kernel::Fast, f
 void BM_FastBlend(benchmark::State& state) { DrawFrames(state, Kernel::Fast, false, 50); }
 void BM_DrawFloor(benchmark::State& state) { DrawFloor(state); }
 void BM_DrawFloorInLanes(benchmark::State& state) { DrawFloorInLanes(state); }
+void BM_DrawBatches(benchmark::State& state) { DrawBatches(state); }
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -144,3 +186,4 @@ BENCHMARK(BM_FastOverlay)->Apply(Sizes);
 BENCHMARK(BM_FastBlend)->Apply(Sizes);
 BENCHMARK(BM_DrawFloor)->Apply(Sizes);
 BENCHMARK(BM_DrawFloorInLanes)->Apply(Sizes);
+BENCHMARK(BM_DrawBatches)->Apply(Sizes);

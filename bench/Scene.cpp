@@ -91,8 +91,9 @@ bool Scene::Ready(benchmark::State& state) const
 bool DrawOne(Scene& scene, Kernel kernel, bool onlyFlame, int transparency)
 {
     HDC hdc = scene.m_target.m_dc;
-    return kernel == Kernel::Fast ? scene.m_flame->DrawFrame(4, hdc, 8, 160, onlyFlame, transparency, 1, 30)
-                                  : scene.m_flame->DrawFrameStraight(4, hdc, 8, 160, onlyFlame, transparency, 1, 30);
+    return kernel == Kernel::Fast
+               ? scene.m_flame->DrawFrame(kStep, hdc, 8, 160, onlyFlame, transparency, kDirection, kStrength)
+               : scene.m_flame->DrawFrameStraight(kStep, hdc, 8, 160, onlyFlame, transparency, kDirection, kStrength);
 }
 
 std::vector<std::uint32_t> FrameDraws(Scene& scene)

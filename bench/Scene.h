@@ -52,6 +52,9 @@ void ReleaseSharedScene();
 
 enum class Kernel { Oracle, Fast };
 
+// The benchmarks' settings: cooling step, direction (up) and its strength.
+constexpr int kStep = 4, kDirection = 1, kStrength = 30;
+
 // One frame at the benchmarks' settings; true when it was drawn.
 bool DrawOne(Scene& scene, Kernel kernel, bool onlyFlame, int transparency);
 
