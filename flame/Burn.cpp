@@ -48,6 +48,9 @@ struct Scan {
     const std::uint64_t* m_passes; // by entry, what it writes (GradientIndex::Passes)
     std::uint32_t* m_fire; // the fire buffer's words, rows bottom-up
     std::uint8_t* m_marks; // the groups' (BurnMap.h)
+    // Most pixels lie away from the edges of the picture and of the burning area
+    // (BurnMap::MostlySurrounded): groups of them are worth looking for.
+    bool m_surrounded;
     // By a pixel's row in its group and by neighbour, what the neighbour is from the
     // group's first pixel: all three from one entry, each at a fixed place in it.
     struct Steps {
@@ -74,6 +77,24 @@ bool AllIdle(const Spot<Cell>* spots)
     return (any & kCellBits) == 0;
 }
 
+// Whether every neighbour of each of the eight spots from `spots` lies inside the picture
+// and on the burning area.
+template <typename Cell>
+bool AllSurrounded(const Spot<Cell>* spots)
+{
+    using S = Spot<Cell>;
+    // Both sets of eight neighbours of each spot in a word.
+    constexpr std::uint64_t kOne = (std::uint64_t(0xFF) << S::kInsideShift) | (std::uint64_t(0xFF) << S::kBurningShift);
+    constexpr std::uint64_t kAround = sizeof(Cell) == 2 ? kOne | kOne << 32 : kOne;
+    std::uint64_t all = ~std::uint64_t(0);
+    for (std::size_t i = 0; i < 8 * sizeof(S); i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const char*>(spots) + i, sizeof word);
+        all &= word;
+    }
+    return (all & kAround) == kAround;
+}
+
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
 // again among the eight; Cooling is a step of 1 or more, which draws the cooling.
 template <typename Cell, typename Role, bool Centre, bool Cooling>
@@ -88,6 +109,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
     const std::uint64_t* const passes = f.m_passes;
     const auto steps = f.m_steps;
     std::uint32_t* const fire = f.m_fire;
+    const bool surrounded = f.m_surrounded;
     // The read position is kept here, as a pointer in a register, and handed back to the
     // batch for refills.
     const Role* roles = nullptr;
@@ -113,7 +135,10 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
     static_assert(kNeighbours[kBelow].dx == 0 && kNeighbours[kBelow].dy == 1);
     using Word = typename S::Word;
     constexpr Word kCellMask = Word(Cell(~Cell(0)));
-    const auto visit = [&](S* spotAt, std::uint32_t* groupWord, Word spot, Word& below, std::uint8_t* mark, int row) {
+    // Surrounded: every neighbour of the pixel lies inside the picture and burns, so the
+    // pixel need not ask where its neighbour lies.
+    const auto visit = [&]<bool Surrounded>(S* spotAt, std::uint32_t* groupWord, Word spot, Word& below,
+                                            std::uint8_t* mark, int row) {
         const Cell cell = Cell(spot);
         if (cell == C::kEmpty)
             return; // empty and not burning: no draw
@@ -131,7 +156,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
             neighbour &= 7;
         }
         // Outside the picture, or cooled past the end (or no entry at all): nothing passes on.
-        if (!((spot >> (S::kInsideShift + neighbour)) & 1) || index >= count)
+        if ((!Surrounded && !((spot >> (S::kInsideShift + neighbour)) & 1)) || index >= count)
             return;
         const Scan::Steps& step = steps[std::size_t(row) * (kSelf + 1) + neighbour];
         // Over the burning area the flame is put out more than half of the time. Whether the
@@ -139,7 +164,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
         // the flame is put out, a coin toss, picks one of the entry's passes by its mark.
         const std::uint64_t* const entry = passes + std::size_t(index) * kPassesAnEntry;
         std::uint64_t pass;
-        if ((spot >> (S::kBurningShift + neighbour)) & 1) {
+        if (Surrounded || ((spot >> (S::kBurningShift + neighbour)) & 1)) {
             const std::uint32_t putOut = *next;
             next += 2 + std::ptrdiff_t((putOut >> R::kThreeDrawsAt) & 1);
             pass = entry[kPassOntoBurning + ((putOut >> R::kPutOutAt) & 1)];
@@ -183,14 +208,18 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
             // Each pixel reads the spot below before its own writes, which may change that
             // cell (and then `below` too); no pixel above it reaches it. Two spots in
             // registers, not eight, leave the visit's own in theirs. The last pixel's spot
-            // below is the next group's, read when that group is.
-            Word spot = S::Load(spotAt);
+            // below is the next group's, read when that group is. Inside the burning area,
+            // away from its edges and the picture's, no pixel asks where its neighbour is.
+            const auto pixels = [&]<bool Surrounded>() {
+                Word spot = S::Load(spotAt);
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) {
-                Word below = i < 7 ? S::Load(spotAt + i + 1) : 0;
-                visit(spotAt + i, wordAt(word), spot, below, mark, i);
-                spot = below;
-            }
+                for (int i = 0; i < 8; ++i) {
+                    Word below = i < 7 ? S::Load(spotAt + i + 1) : 0;
+                    visit.template operator()<Surrounded>(spotAt + i, wordAt(word), spot, below, mark, i);
+                    spot = below;
+                }
+            };
+            surrounded && AllSurrounded(spotAt) ? pixels.template operator()<true>() : pixels.template operator()<false>();
         }
         // A shorter last group, one by one.
         if (y < height && (*mark & mark::kActive)) {
@@ -201,7 +230,7 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
                 reserve(kMostDrawsAhead);
                 for (int row = 0; y < height; ++y, ++row, ++spotAt) {
                     Word below = 0;
-                    visit(spotAt, wordAt(word), S::Load(spotAt), below, mark, row);
+                    visit.template operator()<false>(spotAt, wordAt(word), S::Load(spotAt), below, mark, row);
                 }
             }
         }
@@ -304,6 +333,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
     auto* fire = reinterpret_cast<std::uint32_t*>(flame.m_fire.m_bits);
     f.m_fire = fire;
     f.m_marks = m_map.Marks();
+    f.m_surrounded = m_map.MostlySurrounded();
     m_behind.Start(width, composes ? &composition : nullptr, m_map.Marks(), onlyChanged, composer, producer);
     if (helpers > 0)
         m_crew->Start(&FastStep::Help, this);

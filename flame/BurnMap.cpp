@@ -71,7 +71,7 @@ void BurnMap::Release()
 // Surfaces store rows bottom-up: row y is stored row height - 1 - y. The map is
 // column-major, so blocks of rows and columns go through the cache together.
 template <typename Cell>
-void BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key)
+std::size_t BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key)
 {
     using C = Cells<Cell>;
     constexpr int kBlock = 16;
@@ -98,6 +98,7 @@ void BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& 
             }
         }
     }
+    std::size_t surrounded = 0;
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) {
             Spot<Cell>& spot = spots[std::ptrdiff_t(x) * height + y];
@@ -110,7 +111,9 @@ void BurnMap::Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& 
                 if (spots[std::ptrdiff_t(qx) * height + qy].m_cell & C::kBurning)
                     spot.m_burning = typename Spot<Cell>::Near(spot.m_burning | 1u << k);
             }
+            surrounded += spot.m_burning == 0xFF;
         }
+    return surrounded;
 }
 
 bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide)
@@ -145,10 +148,7 @@ bool BurnMap::Prepare(const CFlame& flame, const GradientIndex& gradient, bool g
         return true;
     m_fireVersion = fireVersion;
     m_burningVersion = burningVersion;
-    if (wide)
-        Make(m_wideSpots.get(), flame, gradient, key);
-    else
-        Make(m_narrowSpots.get(), flame, gradient, key);
+    m_surrounded = wide ? Make(m_wideSpots.get(), flame, gradient, key) : Make(m_narrowSpots.get(), flame, gradient, key);
     std::memset(m_marks.get(), mark::kWritten, groups);
     m_fire = flame.m_fire.m_hBitmap;
     m_burning = flame.m_burning.m_hBitmap;

@@ -146,6 +146,9 @@ public:
     bool Prepare(const CFlame& flame, const GradientIndex& gradient, bool gradientChanged, bool wide);
     // The groups' marks (see mark::), all set when the map is made.
     std::uint8_t* Marks() { return m_marks.get(); }
+    // Whether at least half of the pixels have every neighbour inside the picture and on
+    // the burning area, as on a photo, where nearly every pixel burns.
+    bool MostlySurrounded() const { return m_surrounded * 2 >= m_pixels; }
     template <typename Cell>
     Spot<Cell>* SpotsOf()
     {
@@ -157,13 +160,15 @@ public:
 
 private:
     void Release();
+    // Makes the map and says how many pixels have every neighbour inside and burning.
     template <typename Cell>
-    void Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
+    std::size_t Make(Spot<Cell>* spots, const CFlame& flame, const GradientIndex& gradient, std::uint32_t key);
 
     platform::PageArray<std::uint8_t> m_marks;
     platform::PageArray<Spot<std::uint16_t>> m_narrowSpots;
     platform::PageArray<Spot<std::uint32_t>> m_wideSpots;
     std::size_t m_pixels = 0, m_markBytes = 0;
+    std::size_t m_surrounded = 0; // pixels with every neighbour inside and burning
     bool m_wide = false;
     HBITMAP m_fire = nullptr;
     // The versions of the fire buffer and the burning surface the map describes.
