@@ -102,7 +102,9 @@ void DrawFloor(benchmark::State& state)
 
 #endif
 
-// The neighbour a directed draw names for the scene's direction, by its parity.
+// The neighbour a directed draw names for the scene's direction, by its parity; the
+// centre's draws again instead, which this plan does not make.
+static_assert(bench::kDirection != flame::kCentre, "the batches' plan is made for a direction other than the centre");
 std::uint16_t DirectedNeighbour(int direction, bool odd)
 {
     const flame::Move move = flame::kDirectedMoves[direction][odd ? 1 : 0];

@@ -177,7 +177,8 @@ template <bool kStream, typename Vector>
 
 // The remainders of 8 whole numbers n < 2^15 by divisors d <= 101, in single precision,
 // exact: n / d rounded is never pulled across a whole number, which lies at least 1 / d
-// away, and the quotient times d is below 2^22, so the fused multiply-add takes it exactly.
+// away, and the quotient times d is whole and at most n, so taking it off rounds nothing.
+// The fused multiply-add only makes that one instruction.
 [[gnu::target("avx2,fma")]] inline __m256i WordRemainders(__m256i n32, __m256i d32)
 {
     const __m256 n = _mm256_cvtepi32_ps(n32), d = _mm256_cvtepi32_ps(d32);
@@ -215,7 +216,8 @@ template <bool kAnyDivisor, bool kCentre, bool kStream, typename Role>
                                                 at(plan.m_evenNeighbour), at(plan.m_oddNeighbour), 0, 0, 0, 0, 0, 0,
                                                 at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),
                                                 at(plan.m_evenNeighbour), at(plan.m_oddNeighbour), 0, 0, 0, 0, 0, 0);
-    // The fields above the cooling's, moved down to bit 0: the neighbour is their low bits.
+    // The fields above the cooling's, moved down by kUpper - kAhead: to bit 0 for wider
+    // roles, where the neighbour is their low bits, and not at all for byte roles.
     const __m256i two = _mm256_set1_epi16(std::int16_t(B::kTwoMovesBit >> B::kUpper));
     const __m256i three = _mm256_set1_epi16(std::int16_t(1u << (B::kThreeDrawsAt - B::kUpper + kAhead)));
     const __m256i putOut = _mm256_set1_epi16(std::int16_t(1u << (B::kPutOutAt - B::kUpper + kAhead)));

@@ -2,8 +2,9 @@
 // Zeroed memory for large pixel buffers. Buffers of 512 KiB or more are mapped, rounded up
 // to 2 MiB, and asked for 2 MiB pages: pictures are scanned column by column, and on large
 // pages a column's rows share a few translation entries instead of one page each, which
-// frames paced by a timer find gone between ticks. Below that the memory a large page
-// would leave unused outweighs it.
+// frames paced by a timer find gone between ticks. Where the system gives large pages, a
+// buffer of 512 KiB takes 2 MiB, and its first touch clears them all; below that size the
+// waste would outweigh what the translations save.
 
 #include <cstddef>
 #include <utility>

@@ -52,11 +52,13 @@ struct Case {
     DWORD seed;
     int frames;
     bool everywhere = false; // every pixel but the top-left one differs from it, as on a photo
+    bool holes = false;      // and yet a few scattered inside do not, so their neighbours lie by ground
 };
 
 // A picture with a key-coloured ground, some pixels of the key colour inside its shapes
 // and a few of the gradient's own colours, so that every branch of the rules is taken.
-std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bool mask, bool everywhere = false)
+std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bool mask, bool everywhere = false,
+                                   bool holes = false)
 {
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), mask ? 0 : 0x00102030);
     std::uint32_t state = seed * 2654435761u + 1;
@@ -65,7 +67,7 @@ std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t seed, bo
         for (int x = 0; x < width; ++x) {
             const std::uint32_t r = next();
             const bool shape = (x + y) % 7 < 4 || r % 5 == 0;
-            if (x == 0 && y == 0)
+            if ((x == 0 && y == 0) || (holes && r % 23 == 0))
                 continue;
             if (!shape) {
                 if (everywhere) // near the ground's colour, never on it
@@ -142,7 +144,7 @@ protected:
         SCOPED_TRACE(name + ", " + std::to_string(threads) + " thread(s)");
         const std::string picture = m_dir + "/" + name + ".bmp";
         const std::string mask = m_dir + "/" + name + "-mask.bmp";
-        testing_support::WriteBmp24(picture, c.width, c.height, Picture(c.width, c.height, c.seed, false, c.everywhere));
+        testing_support::WriteBmp24(picture, c.width, c.height, Picture(c.width, c.height, c.seed, false, c.everywhere, c.holes));
         testing_support::WriteBmp24(mask, c.width * 2 / 3 + 1, c.height * 2 / 3 + 1,
                                     Picture(c.width * 2 / 3 + 1, c.height * 2 / 3 + 1, c.seed + 7, true));
         CFlame oracle, fast;
@@ -264,6 +266,12 @@ TEST_F(EquivalenceTest, PicturesWhereEveryPixelBurnsInEveryMode)
                      .everywhere = true};
         Run(c, "everywhere" + std::to_string(index++));
     }
+    // Most pixels burn with all their neighbours, but not those beside a hole: groups away
+    // from the holes and the edges are visited as surrounded, the others ask of each neighbour.
+    const Case c{.width = 203, .height = 89, .mask = false, .direction = 1, .strength = 30, .step = 4, .count = 60,
+                 .split = 30, .onlyFlame = false, .transparency = -1, .seed = 520u, .frames = 24, .everywhere = true,
+                 .holes = true};
+    Run(c, "everywhere with holes");
 }
 
 TEST_F(EquivalenceTest, FramesSwitchingBetweenOneThreadAndAllMatch)
@@ -476,9 +484,17 @@ TEST_F(EquivalenceTest, GradientsTooLongForNarrowCells)
     // Gradients of more than 2^14 - 1 entries do not fit narrow cells: the wide cells take over.
     const Case c{.width = 19, .height = 13, .mask = true, .direction = 7, .strength = 30, .step = 10, .count = 40000,
                  .split = 39990, .onlyFlame = false, .transparency = -1, .seed = 9u, .frames = 12};
-    Run(c, "wide", [](CFlame& flame, int frame) {
+    const auto farDown = [](CFlame& flame, int frame) {
         if (frame == 0) // flame that starts far down the gradient, so positions past 2^15 occur
             for (int x = 0; x < flame.m_fire.m_width; x += 2)
                 flame.m_fire.SetPixelUnchecked(x, 5, flame.m_gradient.m_colors[33000 + x]);
-    });
+    };
+    Run(c, "wide", farDown);
+    // The same cells where most pixels burn with all their neighbours.
+    Case burning = c;
+    burning.width = 67;
+    burning.height = 41;
+    burning.mask = false;
+    burning.everywhere = burning.holes = true;
+    Run(burning, "wide everywhere", farDown);
 }
