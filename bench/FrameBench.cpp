@@ -4,8 +4,8 @@
 // remainders and nothing else.
 
 #include "bench/Scene.h"
-#include "flame/BurnMap.h"
 #include "flame/Draws.h"
+#include "flame/FastStep.h"
 #include "flame/Flame.h"
 #include "flame/Rules.h"
 #include "platform/kernel/Crt.h"
@@ -102,18 +102,6 @@ void DrawFloor(benchmark::State& state)
 
 #endif
 
-// The neighbour a directed draw names for the scene's direction, by its parity; the
-// centre's draws again instead, which this plan does not make.
-static_assert(bench::kDirection != flame::kCentre, "the batches' plan is made for a direction other than the centre");
-std::uint16_t DirectedNeighbour(int direction, bool odd)
-{
-    const flame::Move move = flame::kDirectedMoves[direction][odd ? 1 : 0];
-    for (int k = 0; k < flame::kSelf; ++k)
-        if (flame::kNeighbours[std::size_t(k)].dx == move.dx && flame::kNeighbours[std::size_t(k)].dy == move.dy)
-            return std::uint16_t(k);
-    return std::uint16_t(flame::kSelf);
-}
-
 // As many draws as the frame takes, made as the fast step has them made: in batches with
 // their roles (flame/Draws.h), on this thread, for the scene's step, strength and direction.
 // Beside the draw floor, what the fast step's own draws cost.
@@ -122,11 +110,7 @@ void DrawBatches(benchmark::State& state)
     const std::vector<std::uint32_t> divisors = FrameDraws(state);
     if (divisors.empty())
         return;
-    flame::DrawPlan plan;
-    plan.m_cooling = flame::LaneDivisor::For(bench::kStep + 1);
-    plan.m_move = flame::LaneDivisor::For(bench::kStrength + 8);
-    plan.m_evenNeighbour = DirectedNeighbour(bench::kDirection, false);
-    plan.m_oddNeighbour = DirectedNeighbour(bench::kDirection, true);
+    const flame::DrawPlan plan = flame::PlanFor(bench::kStep, bench::kDirection, bench::kStrength);
     flame::DrawBatch batch;
     if (!batch.Allocate()) {
         state.SkipWithError("no memory for the batches");

@@ -24,23 +24,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 
 namespace flame {
 
 namespace {
-
-// The neighbour of a directed draw, by the parity of the number drawn. The centre draws
-// again and never gets here.
-int DirectedNeighbour(int direction, bool odd)
-{
-    const Move move = kDirectedMoves[direction][odd ? 1 : 0];
-    for (int k = 0; k < kSelf; ++k)
-        if (kNeighbours[std::size_t(k)].dx == move.dx && kNeighbours[std::size_t(k)].dy == move.dy)
-            return k;
-    return kSelf;
-}
 
 // Everything one frame's visit reads, fixed for the frame.
 struct Scan {
@@ -62,19 +52,25 @@ struct Scan {
     std::array<Steps, mark::kRows * (kSelf + 1)> m_steps;
 };
 
+// The eight spots from `spots` as words, folded by `fold` from `from`.
+template <typename Cell, typename Fold>
+std::uint64_t Folded(const Spot<Cell>* spots, std::uint64_t from, Fold fold)
+{
+    for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const char*>(spots) + i, sizeof word);
+        from = fold(from, word);
+    }
+    return from;
+}
+
 // Whether the eight spots from `spots` are all idle (cell 0).
 template <typename Cell>
 bool AllIdle(const Spot<Cell>* spots)
 {
     static_assert(Cells<Cell>::kEmpty == 0 && sizeof(Spot<Cell>) == 2 * sizeof(Cell));
     constexpr std::uint64_t kCellBits = sizeof(Cell) == 2 ? 0x0000FFFF0000FFFFu : 0x00000000FFFFFFFFu;
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < 8 * sizeof(Spot<Cell>); i += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, reinterpret_cast<const char*>(spots) + i, sizeof word);
-        any |= word;
-    }
-    return (any & kCellBits) == 0;
+    return (Folded(spots, 0, std::bit_or<>()) & kCellBits) == 0;
 }
 
 // Whether every neighbour of each of the eight spots from `spots` lies inside the picture
@@ -86,13 +82,7 @@ bool AllSurrounded(const Spot<Cell>* spots)
     // Both sets of eight neighbours of each spot in a word.
     constexpr std::uint64_t kOne = (std::uint64_t(0xFF) << S::kInsideShift) | (std::uint64_t(0xFF) << S::kBurningShift);
     constexpr std::uint64_t kAround = sizeof(Cell) == 2 ? kOne | kOne << 32 : kOne;
-    std::uint64_t all = ~std::uint64_t(0);
-    for (std::size_t i = 0; i < 8 * sizeof(S); i += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, reinterpret_cast<const char*>(spots) + i, sizeof word);
-        all &= word;
-    }
-    return (all & kAround) == kAround;
+    return (Folded(spots, ~std::uint64_t(0), std::bit_and<>()) & kAround) == kAround;
 }
 
 // The visit of every pixel. Centre is the centre direction, whose directed draws draw
@@ -241,6 +231,27 @@ template <typename Cell, typename Role, bool Centre, bool Cooling>
 
 } // namespace
 
+DrawPlan PlanFor(int step, int direction, int strength)
+{
+    // The neighbour of a directed draw, by the parity of the number drawn; the centre
+    // draws again instead.
+    const auto directed = [direction](bool odd) {
+        if (direction == kCentre)
+            return kDrawAgain;
+        const Move move = kDirectedMoves[direction][odd ? 1 : 0];
+        for (int k = 0; k < kSelf; ++k)
+            if (kNeighbours[std::size_t(k)].dx == move.dx && kNeighbours[std::size_t(k)].dy == move.dy)
+                return std::uint16_t(k);
+        return std::uint16_t(kSelf);
+    };
+    DrawPlan plan;
+    plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
+    plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
+    plan.m_evenNeighbour = directed(false);
+    plan.m_oddNeighbour = directed(true);
+    return plan;
+}
+
 // What one thread does in a frame's worth of the frame timer (10 ms), with room for the
 // painting around it: about four million draws (a full-HD photo takes nine), or the
 // composition of a 4K picture.
@@ -306,11 +317,7 @@ FastStep::Made FastStep::Frame(CFlame& flame, int step, int direction, int stren
         }
     }
     const bool centre = direction == kCentre, cools = step >= 1;
-    DrawPlan plan;
-    plan.m_cooling = LaneDivisor::For(std::int64_t(step) + 1);
-    plan.m_move = LaneDivisor::For(std::int64_t(std::clamp(strength, 0, kMaxStrength)) + 8);
-    plan.m_evenNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, false));
-    plan.m_oddNeighbour = centre ? kDrawAgain : std::uint16_t(DirectedNeighbour(direction, true));
+    const DrawPlan plan = PlanFor(step, direction, strength);
     // Helpers save the visit's thread work but cost more in all, moving the draws and the
     // fire buffer's words from core to core: the draws' helper serves frames too heavy for
     // one thread to keep up with the frame timer, unless told to serve every frame. The

@@ -25,6 +25,10 @@ struct Output {
     int m_transparency;
 };
 
+// What the draws of a frame at this cooling step, direction (0..8) and strength mean to
+// the burn step.
+DrawPlan PlanFor(int step, int direction, int strength);
+
 class FastStep {
 public:
     FastStep() = default;
